@@ -1,0 +1,172 @@
+#include "factory/factory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "factory/creator.h"
+#include "text/less.h"
+
+namespace {
+
+struct Shape {
+  explicit Shape(std::string made, int size) : made(made), size(size) {}
+  virtual ~Shape() = default;
+  std::string made;
+  int size;
+};
+
+using ShapeCreator = Creator<Shape, const XMLCh*, int>;
+using ShapeFactory = Factory<Shape, ShapeCreator, str::less<XMLCh>>;
+
+std::vector<std::string> deletedCreators;
+
+// Tags its products with its own label; logs its deletion.
+class LabelledCreator : public ShapeCreator {
+ public:
+  LabelledCreator(const XMLCh* key, std::string label)
+      : key(key), label(std::move(label)) {}
+  ~LabelledCreator() override { deletedCreators.push_back(label); }
+  const XMLCh* getKey() const override { return key; }
+  std::unique_ptr<Shape> create(const int& size) const override {
+    if (size < 0) throw std::invalid_argument("negative size");
+    return std::make_unique<Shape>(label, size);
+  }
+
+ private:
+  const XMLCh* key;
+  std::string label;
+};
+
+class FactoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { deletedCreators.clear(); }
+};
+
+std::string messageOf(ShapeFactory& factory, const XMLCh* key) {
+  try {
+    factory.create(key, 1);
+  } catch (const CreateError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST_F(FactoryTest, CreatesWithTheCreatorOfTheKey) {
+  ShapeFactory factory;
+  EXPECT_TRUE(factory.addCreator(
+      std::make_unique<LabelledCreator>(u"Circle", "circle")));
+  EXPECT_TRUE(factory.addCreator(
+      std::make_unique<LabelledCreator>(u"Square", "square")));
+  std::unique_ptr<Shape> shape = factory.create(u"Square", 7);
+  EXPECT_EQ(shape->made, "square");
+  EXPECT_EQ(shape->size, 7);
+  EXPECT_EQ(factory.create(u"Circle", 2)->made, "circle");
+}
+
+TEST_F(FactoryTest, MatchesKeysByContent) {
+  ShapeFactory factory;
+  factory.addCreator(std::make_unique<LabelledCreator>(u"Circle", "circle"));
+  std::u16string elsewhere(u"Circle");
+  EXPECT_EQ(factory.create(elsewhere.c_str(), 1)->made, "circle");
+}
+
+TEST_F(FactoryTest, ReportsUnknownKeysExactly) {
+  ShapeFactory empty;
+  EXPECT_EQ(messageOf(empty, u"Circle"), "Key not found. : key=Circle");
+
+  ShapeFactory factory;
+  factory.addCreator(std::make_unique<LabelledCreator>(u"Circle", "circle"));
+  const struct {
+    const XMLCh* key;
+    const char* message;
+  } cases[] = {
+      {u"", "Key not found. : key="},
+      {u"circle", "Key not found. : key=circle"},
+      {u"Circle ", "Key not found. : key=Circle "},
+      {u"Circl", "Key not found. : key=Circl"},
+      {u"Circles", "Key not found. : key=Circles"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(messageOf(factory, c.key), c.message);
+  // The failed lookups left the registry as it was.
+  EXPECT_EQ(factory.create(u"Circle", 3)->made, "circle");
+  EXPECT_TRUE(deletedCreators.empty());
+}
+
+TEST_F(FactoryTest, CreateErrorIsAStandardException) {
+  ShapeFactory factory;
+  try {
+    factory.create(u"Nothing", 1);
+    FAIL() << "no exception";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Key not found. : key=Nothing");
+    EXPECT_NE(dynamic_cast<const CreateError*>(&error), nullptr);
+  }
+}
+
+TEST_F(FactoryTest, PassesCreatorFailuresThrough) {
+  ShapeFactory factory;
+  factory.addCreator(std::make_unique<LabelledCreator>(u"Circle", "circle"));
+  EXPECT_THROW(factory.create(u"Circle", -1), std::invalid_argument);
+}
+
+TEST_F(FactoryTest, KeepsTheFirstCreatorAndDeletesARefusedOne) {
+  ShapeFactory factory;
+  EXPECT_TRUE(
+      factory.addCreator(std::make_unique<LabelledCreator>(u"Circle", "first")));
+  std::u16string sameKey(u"Circle");
+  EXPECT_FALSE(factory.addCreator(
+      std::make_unique<LabelledCreator>(sameKey.c_str(), "second")));
+  EXPECT_EQ(deletedCreators, std::vector<std::string>{"second"});
+  EXPECT_EQ(factory.create(u"Circle", 1)->made, "first");
+}
+
+TEST_F(FactoryTest, DeletesCreatorsInAscendingKeyOrderOnce) {
+  std::unique_ptr<Shape> survivor;
+  {
+    ShapeFactory factory;
+    for (const auto& [key, label] :
+         {std::pair{u"Window", "Window"}, std::pair{u"Button", "Button"},
+          std::pair{u"TextLabel", "TextLabel"}, std::pair{u"\x8000", "high"},
+          std::pair{u"Box", "Box"}}) {
+      factory.addCreator(std::make_unique<LabelledCreator>(key, label));
+    }
+    survivor = factory.create(u"Box", 4);
+  }
+  EXPECT_EQ(deletedCreators, (std::vector<std::string>{
+                                 "Box", "Button", "TextLabel", "Window", "high"}));
+  EXPECT_EQ(survivor->made, "Box");
+}
+
+TEST_F(FactoryTest, FactoriesCannotBeCopied) {
+  EXPECT_FALSE(std::is_copy_constructible_v<ShapeFactory>);
+  EXPECT_FALSE(std::is_copy_assignable_v<ShapeFactory>);
+}
+
+// The factory serves any key type with an ordering.
+struct Plain {
+  virtual ~Plain() = default;
+};
+class PlainCreator : public Creator<Plain, std::string, std::string> {
+ public:
+  std::string getKey() const override { return "plain"; }
+  std::unique_ptr<Plain> create(const std::string&) const override {
+    return std::make_unique<Plain>();
+  }
+};
+
+TEST_F(FactoryTest, WorksWithOtherKeyTypes) {
+  Factory<Plain, PlainCreator, std::less<std::string>> factory;
+  factory.addCreator(std::make_unique<PlainCreator>());
+  EXPECT_NE(factory.create("plain", ""), nullptr);
+  try {
+    factory.create("other", "");
+    FAIL() << "no exception";
+  } catch (const CreateError& error) {
+    EXPECT_STREQ(error.what(), "Key not found. : key=other");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "text/narrow_text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Runs each case under a locale built for the tests (see LOCPATH).
+class NarrowTextTest : public ::testing::Test {
+ protected:
+  static void use(const char* locale) {
+    const char* locpath = std::getenv("LOCPATH");
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr)
+        << locale << " with LOCPATH=" << (locpath ? locpath : "(unset)");
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+struct Conversion {
+  const char* locale;
+  std::u16string text;
+  std::string expected;
+};
+
+class NarrowTextConversion
+    : public NarrowTextTest,
+      public ::testing::WithParamInterface<Conversion> {};
+
+TEST_P(NarrowTextConversion, WritesEveryCharacterWhole) {
+  const Conversion& conversion = GetParam();
+  use(conversion.locale);
+  std::ostringstream out;
+  out << conversion.text.c_str();
+  EXPECT_EQ(out.str(), conversion.expected);
+  std::ostringstream fromString;
+  fromString << conversion.text;
+  EXPECT_EQ(fromString.str(), conversion.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NarrowTextConversion,
+    ::testing::Values(
+        // Three bytes for one unit, and two such characters.
+        Conversion{"ja_JP.eucJP", u"\u4E02", "\x8F\xB0\xA1"},
+        Conversion{"ja_JP.eucJP", u"\u00E9\u00E9", "\x8F\xAB\xB1\x8F\xAB\xB1"},
+        Conversion{"ja_JP.eucJP", u"\u3042", "\xA4\xA2"},
+        Conversion{"ja_JP.eucJP", u"a\u65E5\u672Cb", "a\xC6\xFC\xCB\xDC" "b"},
+        Conversion{"ja_JP.UTF-8", u"\u65E5\u672C\u8A9E\u30C6\u30AD",
+                   "\u65E5\u672C\u8A9E\u30C6\u30AD"},
+        // A surrogate pair is one character.
+        Conversion{"ja_JP.UTF-8", u"x\U0001F600y", "x\xF0\x9F\x98\x80y"},
+        // What the locale cannot represent is one '?' per character.
+        Conversion{"ja_JP.eucJP", u"a\U0001F600b\u00E9", "a?b\x8F\xAB\xB1"},
+        Conversion{"C", u"a\u00E9\u3042b", "a??b"},
+        Conversion{"ja_JP.UTF-8", u"a\xD800" "b\xDC00", "a?b?"},
+        Conversion{"ja_JP.UTF-8", u"\xDC00\xD800", "??"},
+        Conversion{"C", u"plain ASCII", "plain ASCII"},
+        Conversion{"C", u"", ""}));
+
+TEST_F(NarrowTextTest, EmptyTextIsOneZeroByte) {
+  use("C");
+  NarrowText narrow(u"");
+  ASSERT_EQ(narrow.bytes.size(), 1u);
+  EXPECT_EQ(narrow.bytes[0], '\0');
+}
+
+TEST_F(NarrowTextTest, BytesEndInExactlyOneZero) {
+  use("ja_JP.eucJP");
+  NarrowText narrow(u"\u4E02");
+  EXPECT_EQ(std::string(narrow.bytes.begin(), narrow.bytes.end()),
+            std::string("\x8F\xB0\xA1\0", 4));
+}
+
+TEST_F(NarrowTextTest, StringStopsAtFirstZeroUnit) {
+  use("C");
+  std::u16string text(u"ab\0cd", 5);
+  std::ostringstream out;
+  out << text;
+  EXPECT_EQ(out.str(), "ab");
+}
+
+TEST_F(NarrowTextTest, StreamWidthAppliesAndResets) {
+  use("C");
+  std::ostringstream out;
+  out << std::setw(5) << u"ab" << u"c" << std::setw(3) << std::left << u"";
+  EXPECT_EQ(out.str(), "   abc   ");
+}
+
+}  // namespace

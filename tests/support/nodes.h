@@ -1,0 +1,101 @@
+#ifndef TESTS_SUPPORT_NODES_H_
+#define TESTS_SUPPORT_NODES_H_
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "factory/creator_using_xml.h"
+#include "factory/factory_using_xml.h"
+
+// A product family of the tests' own, counting every construction and
+// destruction so that a test can see each product deleted exactly once.
+class Node {
+ public:
+  explicit Node(std::u16string name) : name(std::move(name)), id(++created) {
+    live().insert(id);
+  }
+  virtual ~Node() {
+    if (live().erase(id) == 0) ++deletedTwice;
+    ++destroyed;
+  }
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  static void resetCounters() {
+    created = destroyed = deletedTwice = 0;
+    live().clear();
+  }
+  static int alive() { return created - destroyed; }
+
+  std::u16string name;
+  std::vector<std::unique_ptr<Node>> children;
+
+  static inline int created = 0;
+  static inline int destroyed = 0;
+  static inline int deletedTwice = 0;
+
+ private:
+  static std::set<int>& live() {
+    static std::set<int> ids;
+    return ids;
+  }
+  int id;
+};
+
+// Makes a Node named by the element's "name" attribute, or by its key.
+class NodeCreator : public CreatorUsingXml<Node> {
+ public:
+  explicit NodeCreator(const XMLCh* key) : key(key) {}
+  const XMLCh* getKey() const override { return key; }
+  std::unique_ptr<Node> create(const xercesc::Attributes& args) const override {
+    const XMLCh* name = args.getValue(u"name");
+    return std::make_unique<Node>(name ? name : key);
+  }
+
+ private:
+  const XMLCh* key;
+};
+
+// Fails every creation.
+class ThrowingCreator : public CreatorUsingXml<Node> {
+ public:
+  const XMLCh* getKey() const override { return u"Boom"; }
+  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
+    throw std::runtime_error("creator failed");
+  }
+};
+
+// Returns an empty pointer.
+class NullCreator : public CreatorUsingXml<Node> {
+ public:
+  const XMLCh* getKey() const override { return u"Null"; }
+  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
+    return nullptr;
+  }
+};
+
+// Appends each child to its parent and records the calls; a child named
+// "explode" makes addChild throw before it adopts the child.
+class NodeFactory : public FactoryUsingXml<Node, CreatorUsingXml<Node>> {
+ public:
+  NodeFactory() {
+    addCreator(std::make_unique<NodeCreator>(u"Node"));
+    addCreator(std::make_unique<NodeCreator>(u"p:Node"));
+    addCreator(std::make_unique<ThrowingCreator>());
+    addCreator(std::make_unique<NullCreator>());
+  }
+
+  void addChild(Node* parent, std::unique_ptr<Node> child) override {
+    calls.emplace_back(parent->name, child->name);
+    if (child->name == u"explode") throw std::logic_error("addChild failed");
+    parent->children.push_back(std::move(child));
+  }
+
+  std::vector<std::pair<std::u16string, std::u16string>> calls;
+};
+
+#endif  // TESTS_SUPPORT_NODES_H_
