@@ -1,0 +1,36 @@
+#ifndef WIDGETS_WIDGET_H_
+#define WIDGETS_WIDGET_H_
+
+#include <xercesc/sax2/Attributes.hpp>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+/// A named user-interface widget, printable as one line of a tree listing.
+class Widget {
+ public:
+  /// Makes a widget named `name`.
+  explicit Widget(const std::basic_string<XMLCh>& name) : name(name) {}
+  virtual ~Widget() = default;
+  Widget(const Widget&) = delete;
+  Widget& operator=(const Widget&) = delete;
+
+  /// Adopts `child`; a widget that holds no children destroys it at once.
+  virtual void add(std::unique_ptr<Widget> child);
+
+  /// Writes this widget's lines to `out`, indented by `depth` tabs.
+  virtual void print(std::ostream& out, int depth) const = 0;
+
+ protected:
+  /// Writes `depth` tabs; none for a depth of 0 or less.
+  static void indent(std::ostream& out, int depth);
+
+  /// Returns the value of the attribute `qName`, empty when it is absent.
+  static std::basic_string<XMLCh> attribute(const xercesc::Attributes& args,
+                                            const XMLCh* qName);
+
+  const std::basic_string<XMLCh> name;
+};
+
+#endif  // WIDGETS_WIDGET_H_

@@ -1,0 +1,21 @@
+#ifndef WIDGETS_WIDGET_FACTORY_H_
+#define WIDGETS_WIDGET_FACTORY_H_
+
+#include <memory>
+
+#include "factory/creator_using_xml.h"
+#include "factory/factory_using_xml.h"
+#include "widgets/widget.h"
+
+/// Builds widget trees from XML: each child goes to its parent's `add`.
+class WidgetFactory : public FactoryUsingXml<Widget, CreatorUsingXml<Widget>> {
+ public:
+  ~WidgetFactory() override = default;
+
+  /// Hands `child` to `parent`, which adopts or destroys it.
+  void addChild(Widget* parent, std::unique_ptr<Widget> child) override {
+    parent->add(std::move(child));
+  }
+};
+
+#endif  // WIDGETS_WIDGET_FACTORY_H_
