@@ -12,6 +12,11 @@ struct Order {
   bool expected;
 };
 
+void PrintTo(const Order& order, std::ostream* out) {
+  *out << ::testing::PrintToString(order.left) << " < "
+       << ::testing::PrintToString(order.right);
+}
+
 class LessTest : public ::testing::TestWithParam<Order> {};
 
 TEST_P(LessTest, OrdersByUnsignedUnits) {

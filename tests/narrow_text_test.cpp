@@ -26,6 +26,10 @@ struct Conversion {
   std::string expected;
 };
 
+void PrintTo(const Conversion& c, std::ostream* out) {
+  *out << c.locale << ": " << ::testing::PrintToString(c.text);
+}
+
 class NarrowTextConversion
     : public NarrowTextTest,
       public ::testing::WithParamInterface<Conversion> {};

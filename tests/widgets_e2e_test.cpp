@@ -19,6 +19,8 @@ struct Case {
   std::string err;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramRun run(const std::string& document, const std::string& locales = "all") {
@@ -114,6 +116,8 @@ struct LocaleCase {
   std::string listing;
   std::string error;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.locales; }
 
 class WidgetsLocaleTest : public ProgramTest,
                           public ::testing::WithParamInterface<LocaleCase> {};
