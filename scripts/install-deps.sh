@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs; does nothing when all are present.
 set -euo pipefail
 
-packages=(cmake g++ make libxerces-c-dev googletest libgtest-dev locales "$@")
+packages=(cmake g++ make libxerces-c-dev googletest libgtest-dev locales time "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,54 +1,15 @@
 // The reader opens nothing but the document: documents that name a listener on
 // the loopback address must not connect to it.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "factory/factory_using_xml.h"
+#include "support/listener.h"
 #include "support/nodes.h"
 #include "support/xerces_test.h"
 
 namespace {
-
-// A TCP listener on 127.0.0.1 that never answers; counts connections.
-class Listener {
- public:
-  Listener() : fd(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(fd, 16) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    port = ntohs(address.sin_port);
-  }
-  ~Listener() { close(fd); }
-
-  // Accepts and closes every pending connection; returns how many there were.
-  int connections() const {
-    int count = 0;
-    for (int client; (client = accept(fd, nullptr, nullptr)) >= 0; ++count) {
-      close(client);
-    }
-    return count;
-  }
-
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port) + "/" + path;
-  }
-
- private:
-  int fd;
-  int port = 0;
-};
 
 struct Document {
   const char* name;
