@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test under the default
-# and the sanitizer presets. Warnings are errors when CI is set.
+# Installs what is missing, then builds and runs every test: the default and
+# the sanitizer presets (each with the end-to-end tests and the XML
+# conformance sweep, the default one also under valgrind), then a two-minute
+# fuzzing run. Warnings are errors when CI is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh valgrind clang-14 libclang-rt-14-dev
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
@@ -16,3 +18,6 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== fuzz ==="
+scripts/fuzz.sh 120

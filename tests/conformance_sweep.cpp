@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
   }
   std::sort(documents.begin(), documents.end());
 
-  const unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+  // Runs spend much of their time waiting (the leak check at exit), so more
+  // runs than cores keep the cores busy.
+  const unsigned jobs = 2 * std::max(1u, std::thread::hardware_concurrency());
   std::map<pid_t, Job> running;
   std::map<std::string, int> kinds;
   int failed = 0;

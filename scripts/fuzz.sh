@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the fuzzer and runs it for SECONDS (default 120) with a fixed seed,
+# from the corpus kept in fuzz/corpus, after replaying fuzz/regressions.
+# New inputs go to build/fuzz/corpus, never into the repository.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-120}
+
+werror=OFF
+[[ -n "${CI:-}" ]] && werror=ON
+cmake --preset fuzz -DWIDGETS_WERROR="$werror" >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target widgets_fuzzer
+
+[[ -f build/fuzz/locales/stamp ]] || tests/make_locales.sh build/fuzz/locales
+export LOCPATH=$PWD/build/fuzz/locales/all
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+
+fuzzer=build/fuzz/widgets_fuzzer
+"$fuzzer" fuzz/regressions/*
+mkdir -p build/fuzz/corpus build/fuzz/artifacts
+"$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  -max_len=65536 -dict=fuzz/xml.dict -print_final_stats=1 \
+  -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus fuzz/corpus
