@@ -17,6 +17,7 @@
 
 #include "factory/create_error.h"
 #include "factory/factory.h"
+#include "factory/parse_memory.h"
 #include "text/less.h"
 #include "text/narrow_text.h"
 
@@ -42,8 +43,10 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// Builds the tree of the document `fileName` and returns its root.
   virtual std::unique_ptr<Product> create(const char* fileName) {
     clearBuildStack();
+    // Declared before the reader, which it must outlive.
+    ParseMemory memory;
     std::unique_ptr<xercesc::SAX2XMLReader> reader(
-        xercesc::XMLReaderFactory::createXMLReader());
+        xercesc::XMLReaderFactory::createXMLReader(&memory));
     reader->setContentHandler(this);
     reader->setErrorHandler(this);
     // The document alone is read: nothing external is opened or fetched, and

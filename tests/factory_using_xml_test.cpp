@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"", "SAXParseException : invalid document structure"},
         Failure{"<Node><Node/></Nope>",
                 "SAXParseException : expected end of tag 'Node'"},
+        // The parser loses its partial content model here unless the
+        // parse's memory frees it.
+        Failure{"<!DOCTYPE Node [<!ELEMENT Node ((#PCDATA))>]><Node/>",
+                "SAXParseException : element name expected"},
         Failure{"<!DOCTYPE Node [<!ENTITY e 'x'>]><Node/>",
                 "Entity declaration not allowed. : name=e"},
         Failure{"<!DOCTYPE Node [<!ENTITY % pe 'x'>]><Node/>",

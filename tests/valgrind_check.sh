@@ -16,6 +16,7 @@ declare -A documents=(
   [listing]='<Window name="設定"><TextLabel name="見出し" text="x"/><TextLabel name="l" text="t"><Window/></TextLabel></Window>'
   [unknown_key]='<Window><TextLabel/><Window><Button/></Window></Window>'
   [malformed]='<Window><TextLabel></Window>'
+  [bad_content_model]='<!DOCTYPE Window [<!ELEMENT Window (a, (b | c)?>]><Window/>'
   [entity]='<!DOCTYPE Window [<!ENTITY e "x">]><Window name="&e;"/>'
   [too_deep]=$(nested 10001)
 )

@@ -1,0 +1,70 @@
+// Writes a deterministic widget document for benchmarks to standard output.
+//
+// Usage: make_document mixed WIDGETS | flat WIDGETS | deep LEVELS
+//   mixed  windows of 20 children, 4 levels deep, under one root window
+//   flat   one window holding WIDGETS - 1 labels
+//   deep   windows nested LEVELS deep, each holding one label
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+std::mt19937 random(20261213);  // fixed seed: the same document every time
+long widgets = 0;
+
+void label(int depth) {
+  ++widgets;
+  std::printf("%*s<TextLabel name=\"l%ld\" text=\"hello world %ld\"/>\n", depth, "",
+              widgets, widgets);
+}
+
+// A window of 20 children; below the fourth level children are labels, above
+// it about a third of them are windows.
+void window(int depth) {
+  ++widgets;
+  std::printf("%*s<Window name=\"w%ld\">\n", depth, "", widgets);
+  for (int i = 0; i < 20; ++i) {
+    if (depth < 3 && random() % 3 == 0) {
+      window(depth + 1);
+    } else {
+      label(depth + 1);
+    }
+  }
+  std::printf("%*s</Window>\n", depth, "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_document mixed|flat|deep COUNT\n");
+    return 2;
+  }
+  const long count = std::atol(argv[2]);
+  std::printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  if (std::strcmp(argv[1], "mixed") == 0) {
+    std::printf("<Window name=\"root\">\n");
+    widgets = 1;
+    while (widgets < count) window(1);
+    std::printf("</Window>\n");
+  } else if (std::strcmp(argv[1], "flat") == 0) {
+    std::printf("<Window name=\"root\">\n");
+    widgets = 1;
+    while (widgets < count) label(1);
+    std::printf("</Window>\n");
+  } else if (std::strcmp(argv[1], "deep") == 0) {
+    for (long level = 0; level < count; ++level) {
+      std::printf("<Window name=\"w%ld\"><TextLabel name=\"l%ld\" text=\"t\"/>",
+                  level, level);
+    }
+    for (long level = 0; level < count; ++level) std::printf("</Window>");
+    std::printf("\n");
+  } else {
+    std::fprintf(stderr, "unknown shape %s\n", argv[1]);
+    return 2;
+  }
+  return 0;
+}
