@@ -63,6 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"ja_JP.UTF-8", u"a\xD800" "b\xDC00", "a?b?"},
         Conversion{"ja_JP.UTF-8", u"\xDC00\xD800", "??"},
         Conversion{"C", u"plain ASCII", "plain ASCII"},
+        // Long texts are converted piecewise; no piece splits a pair.
+        Conversion{"ja_JP.eucJP",
+                   std::u16string(63, u'a') + u"\U0001F600" +
+                       std::u16string(70, u'b') + u"\u00E9",
+                   std::string(63, 'a') + "?" + std::string(70, 'b') +
+                       "\x8F\xAB\xB1"},
+        Conversion{"ja_JP.UTF-8",
+                   std::u16string(63, u'a') + u"\U0001F600" +
+                       std::u16string(200, u'\u3042'),
+                   std::string(63, 'a') + "\xF0\x9F\x98\x80" +
+                       [] {
+                         std::string s;
+                         for (int i = 0; i < 200; ++i) s += "\u3042";
+                         return s;
+                       }()},
         Conversion{"C", u"", ""}));
 
 TEST_F(NarrowTextTest, EmptyTextIsOneZeroByte) {

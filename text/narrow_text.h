@@ -14,14 +14,21 @@ class NarrowText {
  public:
   /// Converts `text` up to its first zero unit.
   explicit NarrowText(const XMLCh* text) {
-    std::wstring wide = widen(text);
     // Every character takes at most MB_CUR_MAX bytes, so nothing is cut.
-    bytes.assign(wide.size() * MB_CUR_MAX + 1, '\0');
-    std::size_t written = std::wcstombs(bytes.data(), wide.c_str(), bytes.size());
-    if (written == static_cast<std::size_t>(-1)) {
-      written = convertEach(wide);
+    bytes.resize(std::char_traits<XMLCh>::length(text) * MB_CUR_MAX + 1);
+    std::size_t written = 0;
+    wchar_t chunk[kChunk + 1];
+    while (*text != 0) {
+      const std::size_t characters = widen(text, chunk);
+      std::size_t converted =
+          std::wcstombs(&bytes[written], chunk, bytes.size() - written);
+      if (converted == static_cast<std::size_t>(-1)) {
+        converted = convertEach(chunk, characters, &bytes[written]);
+      }
+      written += converted;
     }
     bytes.resize(written + 1);
+    bytes[written] = '\0';
   }
 
   /// Converts the string up to its first zero unit.
@@ -35,6 +42,9 @@ class NarrowText {
   std::vector<char> bytes;
 
  private:
+  // The number of characters converted in one call of the conversion.
+  static constexpr std::size_t kChunk = 64;
+
   static bool isHighSurrogate(XMLCh unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
   }
@@ -42,39 +52,41 @@ class NarrowText {
     return unit >= 0xDC00 && unit <= 0xDFFF;
   }
 
-  // Combines each surrogate pair into one character; a lone surrogate can be
-  // represented by no encoding and becomes '?' right away.
-  static std::wstring widen(const XMLCh* text) {
-    std::wstring wide;
-    for (const XMLCh* unit = text; *unit != 0; ++unit) {
-      if (isHighSurrogate(unit[0]) && isLowSurrogate(unit[1])) {
-        wide += static_cast<wchar_t>(0x10000 + ((unit[0] - 0xD800) << 10) +
-                                     (unit[1] - 0xDC00));
-        ++unit;
-      } else if (isHighSurrogate(*unit) || isLowSurrogate(*unit)) {
-        wide += L'?';
+  // Moves up to kChunk characters from `text` into `chunk`, zero-terminated,
+  // and returns their number. Each surrogate pair becomes one character; a
+  // lone surrogate can be represented by no encoding and becomes '?' at once.
+  static std::size_t widen(const XMLCh*& text, wchar_t* chunk) {
+    std::size_t characters = 0;
+    for (; *text != 0 && characters < kChunk; ++text) {
+      if (isHighSurrogate(text[0]) && isLowSurrogate(text[1])) {
+        chunk[characters++] = static_cast<wchar_t>(
+            0x10000 + ((text[0] - 0xD800) << 10) + (text[1] - 0xDC00));
+        ++text;
+      } else if (isHighSurrogate(*text) || isLowSurrogate(*text)) {
+        chunk[characters++] = L'?';
       } else {
-        wide += static_cast<wchar_t>(*unit);
+        chunk[characters++] = static_cast<wchar_t>(*text);
       }
     }
-    return wide;
+    chunk[characters] = L'\0';
+    return characters;
   }
 
   // Converts character by character, writing '?' for each character that the
   // locale cannot represent. Returns the number of bytes written.
-  std::size_t convertEach(const std::wstring& wide) {
+  static std::size_t convertEach(const wchar_t* chunk, std::size_t characters,
+                                 char* out) {
     std::size_t written = 0;
-    for (wchar_t character : wide) {
-      const wchar_t one[] = {character, L'\0'};
+    for (std::size_t i = 0; i < characters; ++i) {
+      const wchar_t one[] = {chunk[i], L'\0'};
       char converted[MB_LEN_MAX + 1];
       std::size_t length = std::wcstombs(converted, one, sizeof converted);
       if (length == static_cast<std::size_t>(-1)) {
-        bytes[written++] = '?';
+        out[written++] = '?';
       } else {
-        for (std::size_t i = 0; i < length; ++i) bytes[written++] = converted[i];
+        for (std::size_t j = 0; j < length; ++j) out[written++] = converted[j];
       }
     }
-    bytes[written] = '\0';
     return written;
   }
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "factory/creator_using_xml.h"
 #include "widgets/widget.h"
@@ -24,9 +25,8 @@ class TextLabel : public Widget {
   };
 
   /// Makes a label named `name` that shows `text`.
-  TextLabel(const std::basic_string<XMLCh>& name,
-            const std::basic_string<XMLCh>& text)
-      : Widget(name), text(text) {}
+  TextLabel(std::basic_string<XMLCh> name, std::basic_string<XMLCh> text)
+      : Widget(std::move(name)), text(std::move(text)) {}
 
   ~TextLabel() override = default;
 

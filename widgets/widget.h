@@ -6,12 +6,13 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 /// A named user-interface widget, printable as one line of a tree listing.
 class Widget {
  public:
   /// Makes a widget named `name`.
-  explicit Widget(const std::basic_string<XMLCh>& name) : name(name) {}
+  explicit Widget(std::basic_string<XMLCh> name) : name(std::move(name)) {}
   virtual ~Widget() = default;
   Widget(const Widget&) = delete;
   Widget& operator=(const Widget&) = delete;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "factory/creator_using_xml.h"
@@ -24,7 +25,7 @@ class Window : public Widget {
   };
 
   /// Makes a window named `name`, without children.
-  explicit Window(const std::basic_string<XMLCh>& name) : Widget(name) {}
+  explicit Window(std::basic_string<XMLCh> name) : Widget(std::move(name)) {}
 
   /// Deletes the children, first adopted first.
   ~Window() override;
