@@ -13,22 +13,9 @@
 class NarrowText {
  public:
   /// Converts `text` up to its first zero unit.
-  explicit NarrowText(const XMLCh* text) {
-    // Every character takes at most MB_CUR_MAX bytes, so nothing is cut.
-    bytes.resize(std::char_traits<XMLCh>::length(text) * MB_CUR_MAX + 1);
-    std::size_t written = 0;
-    wchar_t chunk[kChunk + 1];
-    while (*text != 0) {
-      const std::size_t characters = widen(text, chunk);
-      std::size_t converted =
-          std::wcstombs(&bytes[written], chunk, bytes.size() - written);
-      if (converted == static_cast<std::size_t>(-1)) {
-        converted = convertEach(chunk, characters, &bytes[written]);
-      }
-      written += converted;
-    }
-    bytes.resize(written + 1);
-    bytes[written] = '\0';
+  explicit NarrowText(const XMLCh* text)
+      : bytes(room(std::char_traits<XMLCh>::length(text))) {
+    bytes.resize(convert(text, bytes.data(), bytes.size()) + 1);
   }
 
   /// Converts the string up to its first zero unit.
@@ -40,6 +27,29 @@ class NarrowText {
 
   /// The converted bytes followed by one zero byte.
   std::vector<char> bytes;
+
+  /// Returns the room that the conversion of `length` units may need: every
+  /// character takes at most MB_CUR_MAX bytes, so nothing is ever cut.
+  static std::size_t room(std::size_t length) {
+    return length * MB_CUR_MAX + 1;
+  }
+
+  /// Converts `text` into `out`, which has room(length of `text`) bytes, and
+  /// ends it with a zero byte. Returns the number of bytes before the zero.
+  static std::size_t convert(const XMLCh* text, char* out, std::size_t size) {
+    std::size_t written = 0;
+    wchar_t chunk[kChunk + 1];
+    while (*text != 0) {
+      const std::size_t characters = widen(text, chunk);
+      std::size_t converted = std::wcstombs(out + written, chunk, size - written);
+      if (converted == static_cast<std::size_t>(-1)) {
+        converted = convertEach(chunk, characters, out + written);
+      }
+      written += converted;
+    }
+    out[written] = '\0';
+    return written;
+  }
 
  private:
   // The number of characters converted in one call of the conversion.
@@ -91,15 +101,30 @@ class NarrowText {
   }
 };
 
-/// Writes `text` to `out`, converted to the process locale's encoding.
-inline std::ostream& operator<<(std::ostream& out, const XMLCh* text) {
-  return out << NarrowText(text).c_str();
+/// Writes `text`, of `length` units before its first zero, to `out`,
+/// converted to the process locale's encoding. Short texts are converted on
+/// the stack; the bytes written are the same either way.
+inline std::ostream& writeNarrow(std::ostream& out, const XMLCh* text,
+                                 std::size_t length) {
+  constexpr std::size_t kStackRoom = 512;
+  const std::size_t room = NarrowText::room(length);
+  if (room > kStackRoom) return out << NarrowText(text).c_str();
+  char converted[kStackRoom];
+  NarrowText::convert(text, converted, room);
+  return out << converted;
 }
 
 /// Writes `text` to `out`, converted to the process locale's encoding.
+inline std::ostream& operator<<(std::ostream& out, const XMLCh* text) {
+  return writeNarrow(out, text, std::char_traits<XMLCh>::length(text));
+}
+
+/// Writes `text` up to its first zero unit to `out`, converted to the process
+/// locale's encoding.
 inline std::ostream& operator<<(std::ostream& out,
                                 const std::basic_string<XMLCh>& text) {
-  return out << NarrowText(text).c_str();
+  return writeNarrow(out, text.c_str(),
+                     std::char_traits<XMLCh>::length(text.c_str()));
 }
 
 #endif  // TEXT_NARROW_TEXT_H_
