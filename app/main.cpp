@@ -1,9 +1,8 @@
-#include <xercesc/util/PlatformUtils.hpp>
-
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "factory/create_error.h"
 #include "widgets/text_label.h"

@@ -17,8 +17,8 @@ long widgets = 0;
 
 void label(int depth) {
   ++widgets;
-  std::printf("%*s<TextLabel name=\"l%ld\" text=\"hello world %ld\"/>\n", depth, "",
-              widgets, widgets);
+  std::printf("%*s<TextLabel name=\"l%ld\" text=\"hello world %ld\"/>\n", depth,
+              "", widgets, widgets);
 }
 
 // A window of 20 children; below the fourth level children are labels, above

@@ -1,6 +1,11 @@
 #ifndef FACTORY_FACTORY_USING_XML_H_
 #define FACTORY_FACTORY_USING_XML_H_
 
+#include <cstddef>
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
@@ -8,12 +13,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
-
-#include <cstddef>
-#include <memory>
-#include <sstream>
-#include <utility>
-#include <vector>
 
 #include "factory/create_error.h"
 #include "factory/factory.h"
@@ -82,8 +81,8 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   virtual void addChild(Product* parent, std::unique_ptr<Product> child) = 0;
 
   /// Creates the product of an element and pushes it onto the build stack.
-  void startElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
-                    const XMLCh* const qname,
+  void startElement(const XMLCh* const /*uri*/,
+                    const XMLCh* const /*localname*/, const XMLCh* const qname,
                     const xercesc::Attributes& attrs) override {
     if (buildStack.size() >= maxDepth) {
       std::ostringstream message;

@@ -1,12 +1,11 @@
 #ifndef FACTORY_PARSE_MEMORY_H_
 #define FACTORY_PARSE_MEMORY_H_
 
+#include <new>
+#include <unordered_set>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-
-#include <new>
-#include <unordered_set>
 
 /// The memory of one parse. The parser loses some blocks on its error paths
 /// (a content model it was scanning, the reader of a document it cannot

@@ -1,6 +1,5 @@
 // Builds and prints the widget tree of each input, as the program does.
 #include <unistd.h>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <clocale>
 #include <cstddef>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "factory/create_error.h"
 #include "widgets/text_label.h"
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   std::FILE* file = std::fopen(documentPath.c_str(), "wb");
   if (file == nullptr) return 0;
   std::fwrite(data, 1, size, file);

@@ -32,9 +32,12 @@ namespace {
 constexpr double kTimeLimitSeconds = 20;
 
 const char* const kPrefixes[] = {
-    "Key not found. : key=",       "SAXParseException : ",
-    "XMLException : ",             "Entity declaration not allowed. : name=",
-    "Nesting too deep. : limit=",  "Error in Construction",
+    "Key not found. : key=",
+    "SAXParseException : ",
+    "XMLException : ",
+    "Entity declaration not allowed. : name=",
+    "Nesting too deep. : limit=",
+    "Error in Construction",
 };
 
 // Returns the kind of a run's result, or "" when the run broke a rule.
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
   }
   if (!fs::exists(unpacked / "xmlconf")) {
     fs::create_directories(unpacked);
-    std::string command = "cd '" + unpacked.string() + "' && cmake -E tar xf '" +
+    std::string command = "cd '" + unpacked.string() +
+                          "' && cmake -E tar xf '" +
                           fs::absolute(zip).string() + "'";
     if (std::system(command.c_str()) != 0) {
       std::cerr << "cannot unpack " << zip << "\n";
@@ -114,8 +118,9 @@ int main(int argc, char** argv) {
     pid_t pid = waitpid(-1, &run.status, WNOHANG);
     if (pid <= 0) {
       for (auto& [child, job] : running) {
-        if (!job.killed && Clock::now() - job.start >
-                               std::chrono::duration<double>(kTimeLimitSeconds)) {
+        if (!job.killed &&
+            Clock::now() - job.start >
+                std::chrono::duration<double>(kTimeLimitSeconds)) {
           kill(child, SIGKILL);
           job.killed = true;
         }
@@ -125,7 +130,8 @@ int main(int argc, char** argv) {
     }
     Job job = std::move(running.at(pid));
     running.erase(pid);
-    run.seconds = std::chrono::duration<double>(Clock::now() - job.start).count();
+    run.seconds =
+        std::chrono::duration<double>(Clock::now() - job.start).count();
     slowest = std::max(slowest, run.seconds);
     collectOutput(job.dir->path(), run);
     std::string kind = kindOf(run);

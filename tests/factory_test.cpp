@@ -114,8 +114,8 @@ TEST_F(FactoryTest, PassesCreatorFailuresThrough) {
 
 TEST_F(FactoryTest, KeepsTheFirstCreatorAndDeletesARefusedOne) {
   ShapeFactory factory;
-  EXPECT_TRUE(
-      factory.addCreator(std::make_unique<LabelledCreator>(u"Circle", "first")));
+  EXPECT_TRUE(factory.addCreator(
+      std::make_unique<LabelledCreator>(u"Circle", "first")));
   std::u16string sameKey(u"Circle");
   EXPECT_FALSE(factory.addCreator(
       std::make_unique<LabelledCreator>(sameKey.c_str(), "second")));
@@ -135,8 +135,9 @@ TEST_F(FactoryTest, DeletesCreatorsInAscendingKeyOrderOnce) {
     }
     survivor = factory.create(u"Box", 4);
   }
-  EXPECT_EQ(deletedCreators, (std::vector<std::string>{
-                                 "Box", "Button", "TextLabel", "Window", "high"}));
+  EXPECT_EQ(deletedCreators,
+            (std::vector<std::string>{"Box", "Button", "TextLabel", "Window",
+                                      "high"}));
   EXPECT_EQ(survivor->made, "Box");
 }
 

@@ -66,9 +66,8 @@ void PrintTo(const Failure& failure, std::ostream* out) {
   *out << failure.document;
 }
 
-class FactoryUsingXmlFailure
-    : public FactoryUsingXmlTest,
-      public ::testing::WithParamInterface<Failure> {};
+class FactoryUsingXmlFailure : public FactoryUsingXmlTest,
+                               public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(FactoryUsingXmlFailure, DeletesEveryProductAndStaysUsable) {
   EXPECT_EQ(errorOf(factory, GetParam().document), GetParam().message);
@@ -120,8 +119,9 @@ TEST_F(FactoryUsingXmlTest, PassesCreatorAndAddChildFailuresThrough) {
                std::runtime_error);
   EXPECT_EQ(Node::alive(), 0);
   EXPECT_THROW(
-      build(factory,
-            R"(<Node><Node/><Node name="explode"><Node/></Node><Node/></Node>)"),
+      build(
+          factory,
+          R"(<Node><Node/><Node name="explode"><Node/></Node><Node/></Node>)"),
       std::logic_error);
   EXPECT_EQ(Node::alive(), 0);
   EXPECT_EQ(factory.calls.back().second, u"explode");

@@ -59,8 +59,8 @@ TEST_F(HostileDocumentTest, BillionLaughs) {
   std::string previous = "lol";
   for (int i = 1; i <= 9; ++i) {
     std::string name = "lol" + std::to_string(i);
-    document += "<!ENTITY " + name + " \"" + repeated("&" + previous + ";", 10) +
-                "\">";
+    document +=
+        "<!ENTITY " + name + " \"" + repeated("&" + previous + ";", 10) + "\">";
     previous = name;
   }
   document += "]><Window name=\"&lol9;\"/>";
@@ -97,18 +97,17 @@ TEST_F(HostileDocumentTest, NestingBeyondTheLimitIsRefusedQuickly) {
 
 TEST_F(HostileDocumentTest, HugeAttribute) {
   const std::string text(20 << 20, 'x');
-  ProgramRun result = run(
-      "<TextLabel name=\"big\" text=\"" + text + "\"/>", 30, 2048);
+  ProgramRun result =
+      run("<TextLabel name=\"big\" text=\"" + text + "\"/>", 30, 2048);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(result.out == "TextLabel : name=big, text=" + text + "\n");
 }
 
 TEST_F(HostileDocumentTest, ManySiblings) {
-  ProgramRun result =
-      run("<Window name=\"r\">" +
-              repeated("<TextLabel name=\"l\" text=\"t\"/>", 200000) +
-              "</Window>",
-          60, 1024);
+  ProgramRun result = run(
+      "<Window name=\"r\">" +
+          repeated("<TextLabel name=\"l\" text=\"t\"/>", 200000) + "</Window>",
+      60, 1024);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 200001);
   EXPECT_EQ(result.out.substr(0, 36), "Window : name=r, numChildren=200000\n");
@@ -137,15 +136,16 @@ TEST_F(HostileDocumentTest, FolderInsteadOfAFile) {
 
 TEST_F(HostileDocumentTest, LoopbackUrlsAreNeverContacted) {
   Listener listener;
-  ProgramRun result = run(
-      "<!DOCTYPE Window SYSTEM \"" + listener.url("w.dtd") +
-          "\"><Window name=\"w\" "
-          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-          "xsi:noNamespaceSchemaLocation=\"" +
-          listener.url("w.xsd") + "\"><TextLabel name=\"l\" text=\"t\" "
-          "xsi:schemaLocation=\"urn:x " + listener.url("x.xsd") +
-          "\"/></Window>",
-      10, 512);
+  ProgramRun result =
+      run("<!DOCTYPE Window SYSTEM \"" + listener.url("w.dtd") +
+              "\"><Window name=\"w\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"" +
+              listener.url("w.xsd") +
+              "\"><TextLabel name=\"l\" text=\"t\" "
+              "xsi:schemaLocation=\"urn:x " +
+              listener.url("x.xsd") + "\"/></Window>",
+          10, 512);
   EXPECT_EQ(result.out,
             "Window : name=w, numChildren=1\n\tTextLabel : name=l, text=t\n");
   EXPECT_EQ(result.err, "");
@@ -156,8 +156,7 @@ TEST_F(HostileDocumentTest, LoopbackUrlsAreNeverContacted) {
 TEST_F(HostileDocumentTest, DeepContentModel) {
   ProgramRun result =
       run("<!DOCTYPE Window [<!ELEMENT Window (" + std::string(1001, '(') +
-              "TextLabel" + std::string(1001, ')') +
-              ")>]><Window name=\"w\"/>",
+              "TextLabel" + std::string(1001, ')') + ")>]><Window name=\"w\"/>",
           10, 512);
   EXPECT_EQ(result.out, "Window : name=w, numChildren=0\n");
   EXPECT_EQ(result.err, "");
@@ -165,12 +164,13 @@ TEST_F(HostileDocumentTest, DeepContentModel) {
 
 TEST_F(HostileDocumentTest, ExternalDtdIsNeverRead) {
   dir.write("ext.dtd", "<!ENTITY % p SYSTEM \"missing.ent\">%p;");
-  const std::string paths[] = {"ext.dtd", "", "file:///\x01%%", "http://[::1",
-                               ":", "missing.dtd"};
+  const std::string paths[] = {"ext.dtd",     "",  "file:///\x01%%",
+                               "http://[::1", ":", "missing.dtd"};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    ProgramRun result = run(
-        "<!DOCTYPE Window SYSTEM \"" + path + "\"><Window name=\"w\"/>", 10, 512);
+    ProgramRun result =
+        run("<!DOCTYPE Window SYSTEM \"" + path + "\"><Window name=\"w\"/>", 10,
+            512);
     EXPECT_EQ(result.out, "Window : name=w, numChildren=0\n");
     EXPECT_EQ(result.err, "");
   }

@@ -31,9 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Order{u"Window", u"TextLabel", false},
                       Order{u"Window", u"Window", false},
                       Order{u"Win", u"Window", true},
-                      Order{u"Window", u"Win", false},
-                      Order{u"", u"a", true}, Order{u"", u"", false},
-                      Order{u"\x7FFF", u"\x8000", true},
+                      Order{u"Window", u"Win", false}, Order{u"", u"a", true},
+                      Order{u"", u"", false}, Order{u"\x7FFF", u"\x8000", true},
                       Order{u"\x8000", u"\x7FFF", false},
                       Order{u"a\xFFFF", u"b", true},
                       Order{u"window", u"Window", false}));

@@ -30,9 +30,9 @@ void PrintTo(const Conversion& c, std::ostream* out) {
   *out << c.locale << ": " << ::testing::PrintToString(c.text);
 }
 
-class NarrowTextConversion
-    : public NarrowTextTest,
-      public ::testing::WithParamInterface<Conversion> {};
+class NarrowTextConversion : public NarrowTextTest,
+                             public ::testing::WithParamInterface<Conversion> {
+};
 
 TEST_P(NarrowTextConversion, WritesEveryCharacterWhole) {
   const Conversion& conversion = GetParam();
@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"ja_JP.eucJP", u"\u4E02", "\x8F\xB0\xA1"},
         Conversion{"ja_JP.eucJP", u"\u00E9\u00E9", "\x8F\xAB\xB1\x8F\xAB\xB1"},
         Conversion{"ja_JP.eucJP", u"\u3042", "\xA4\xA2"},
-        Conversion{"ja_JP.eucJP", u"a\u65E5\u672Cb", "a\xC6\xFC\xCB\xDC" "b"},
+        Conversion{"ja_JP.eucJP", u"a\u65E5\u672Cb",
+                   "a\xC6\xFC\xCB\xDC"
+                   "b"},
         Conversion{"ja_JP.UTF-8", u"\u65E5\u672C\u8A9E\u30C6\u30AD",
                    "\u65E5\u672C\u8A9E\u30C6\u30AD"},
         // A surrogate pair is one character.
@@ -60,15 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         // What the locale cannot represent is one '?' per character.
         Conversion{"ja_JP.eucJP", u"a\U0001F600b\u00E9", "a?b\x8F\xAB\xB1"},
         Conversion{"C", u"a\u00E9\u3042b", "a??b"},
-        Conversion{"ja_JP.UTF-8", u"a\xD800" "b\xDC00", "a?b?"},
+        Conversion{"ja_JP.UTF-8",
+                   u"a\xD800"
+                   "b\xDC00",
+                   "a?b?"},
         Conversion{"ja_JP.UTF-8", u"\xDC00\xD800", "??"},
         Conversion{"C", u"plain ASCII", "plain ASCII"},
         // Long texts are converted piecewise; no piece splits a pair.
-        Conversion{"ja_JP.eucJP",
-                   std::u16string(63, u'a') + u"\U0001F600" +
-                       std::u16string(70, u'b') + u"\u00E9",
-                   std::string(63, 'a') + "?" + std::string(70, 'b') +
-                       "\x8F\xAB\xB1"},
+        Conversion{
+            "ja_JP.eucJP",
+            std::u16string(63, u'a') + u"\U0001F600" +
+                std::u16string(70, u'b') + u"\u00E9",
+            std::string(63, 'a') + "?" + std::string(70, 'b') + "\x8F\xAB\xB1"},
         Conversion{"ja_JP.UTF-8",
                    std::u16string(63, u'a') + u"\U0001F600" +
                        std::u16string(200, u'\u3042'),

@@ -45,7 +45,8 @@ TEST_F(ReaderHardeningTest, ConnectsToNothingTheDocumentNames) {
            listener.url("s.xsd") + "'/>",
        ""},
       {"namespaced schema location",
-       "<Node xmlns='urn:n' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+       "<Node xmlns='urn:n' "
+       "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
        "xsi:schemaLocation='urn:n " +
            listener.url("n.xsd") + "'/>",
        ""},

@@ -55,7 +55,8 @@ TEST_F(WidgetFactoryTest, BuildsTheDocumentsVocabulary) {
        "\tWindow : name=panel, numChildren=1\n"
        "\t\tTextLabel : name=note, text=x\n"},
       // A window's "text" goes nowhere.
-      {R"(<Window name="w" text="ignored"/>)", "Window : name=w, numChildren=0\n"},
+      {R"(<Window name="w" text="ignored"/>)",
+       "Window : name=w, numChildren=0\n"},
       // Empty and absent attributes both give empty strings.
       {R"(<Window name=""><TextLabel name="" text=""/><TextLabel/></Window>)",
        "Window : name=, numChildren=2\n"

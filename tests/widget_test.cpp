@@ -1,3 +1,5 @@
+#include "widgets/widget.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "widgets/text_label.h"
-#include "widgets/widget.h"
 #include "widgets/window.h"
 
 namespace {
@@ -66,7 +67,8 @@ TEST(WidgetTest, IndentsByDepth) {
        "Window : name=panel, numChildren=1\n"
        "\tTextLabel : name=note, text=x\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(printed(*example(), c.depth), c.expected);
+  for (const auto& c : cases)
+    EXPECT_EQ(printed(*example(), c.depth), c.expected);
 }
 
 TEST(WidgetTest, PrintsEmptyNameAndText) {
@@ -78,7 +80,8 @@ TEST(WidgetTest, CountsChildrenWhenPrinted) {
   Window window(u"w");
   EXPECT_EQ(printed(window, 0), "Window : name=w, numChildren=0\n");
   for (int i = 0; i < 12; ++i) window.add(std::make_unique<Window>(u"c"));
-  EXPECT_EQ(printed(window, 0).substr(0, 31), "Window : name=w, numChildren=12");
+  EXPECT_EQ(printed(window, 0).substr(0, 31),
+            "Window : name=w, numChildren=12");
 }
 
 TEST(WidgetTest, LabelDestroysAnOfferedSubtree) {
@@ -124,17 +127,16 @@ TEST(WidgetTest, FlushesEveryLineBeforeTheNext) {
   std::ostream out(&log);
   example()->print(out, 0);
   EXPECT_EQ(log.flushes,
-            (std::vector<std::string>{
-                "Window : name=main, numChildren=2\n",
-                "Window : name=main, numChildren=2\n"
-                "\tTextLabel : name=title, text=Hello\n",
-                "Window : name=main, numChildren=2\n"
-                "\tTextLabel : name=title, text=Hello\n"
-                "\tWindow : name=panel, numChildren=1\n",
-                "Window : name=main, numChildren=2\n"
-                "\tTextLabel : name=title, text=Hello\n"
-                "\tWindow : name=panel, numChildren=1\n"
-                "\t\tTextLabel : name=note, text=x\n"}));
+            (std::vector<std::string>{"Window : name=main, numChildren=2\n",
+                                      "Window : name=main, numChildren=2\n"
+                                      "\tTextLabel : name=title, text=Hello\n",
+                                      "Window : name=main, numChildren=2\n"
+                                      "\tTextLabel : name=title, text=Hello\n"
+                                      "\tWindow : name=panel, numChildren=1\n",
+                                      "Window : name=main, numChildren=2\n"
+                                      "\tTextLabel : name=title, text=Hello\n"
+                                      "\tWindow : name=panel, numChildren=1\n"
+                                      "\t\tTextLabel : name=note, text=x\n"}));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramRun run(const std::string& document, const std::string& locales = "all") {
+  ProgramRun run(const std::string& document,
+                 const std::string& locales = "all") {
     dir.write("widgets.xml", document);
     return runProgram(kProgram, dir.path(), kLocales + "/" + locales);
   }
@@ -53,45 +54,50 @@ INSTANTIATE_TEST_SUITE_P(
              "\tWindow : name=panel, numChildren=1\n"
              "\t\tTextLabel : name=note, text=x\n",
              ""},
-        Case{"nested_a_b_c_d",
-             R"(<Window name="a"><TextLabel name="b" text="t"/><Window name="c">)"
-             R"(<TextLabel name="d" text="u"/></Window></Window>)",
-             "Window : name=a, numChildren=2\n"
-             "\tTextLabel : name=b, text=t\n"
-             "\tWindow : name=c, numChildren=1\n"
-             "\t\tTextLabel : name=d, text=u\n",
-             ""},
+        Case{
+            "nested_a_b_c_d",
+            R"(<Window name="a"><TextLabel name="b" text="t"/><Window name="c">)"
+            R"(<TextLabel name="d" text="u"/></Window></Window>)",
+            "Window : name=a, numChildren=2\n"
+            "\tTextLabel : name=b, text=t\n"
+            "\tWindow : name=c, numChildren=1\n"
+            "\t\tTextLabel : name=d, text=u\n",
+            ""},
         Case{"root_label", R"(<TextLabel name="only" text="one"/>)",
              "TextLabel : name=only, text=one\n", ""},
-        Case{"label_swallows_subtree",
-             R"(<Window name="w"><TextLabel name="l" text="t"><Window name="x">)"
-             R"(<TextLabel name="y" text="z"/></Window></TextLabel>)"
-             R"(<Window name="after"/></Window>)",
-             "Window : name=w, numChildren=2\n\tTextLabel : name=l, text=t\n"
-             "\tWindow : name=after, numChildren=0\n",
-             ""},
-        Case{"unknown_after_several",
-             R"(<Window name="w"><TextLabel name="l" text="t"/><Window name="x">)"
-             R"(<Button name="b"/><Slider/></Window></Window>)",
-             "", "Key not found. : key=Button\n"},
-        Case{"prefixed_element",
-             R"(<ui:Window xmlns:ui="urn:ui" name="w"/>)", "",
-             "Key not found. : key=ui:Window\n"},
-        Case{"malformed", R"(<Window name="w"><TextLabel name="l" text="t">)"
-                          R"(</Window>)",
+        Case{
+            "label_swallows_subtree",
+            R"(<Window name="w"><TextLabel name="l" text="t"><Window name="x">)"
+            R"(<TextLabel name="y" text="z"/></Window></TextLabel>)"
+            R"(<Window name="after"/></Window>)",
+            "Window : name=w, numChildren=2\n\tTextLabel : name=l, text=t\n"
+            "\tWindow : name=after, numChildren=0\n",
+            ""},
+        Case{
+            "unknown_after_several",
+            R"(<Window name="w"><TextLabel name="l" text="t"/><Window name="x">)"
+            R"(<Button name="b"/><Slider/></Window></Window>)",
+            "", "Key not found. : key=Button\n"},
+        Case{"prefixed_element", R"(<ui:Window xmlns:ui="urn:ui" name="w"/>)",
+             "", "Key not found. : key=ui:Window\n"},
+        Case{"malformed",
+             R"(<Window name="w"><TextLabel name="l" text="t">)"
+             R"(</Window>)",
              "", "SAXParseException : expected end of tag 'TextLabel'\n"},
         Case{"empty_file", "", "",
              "SAXParseException : invalid document structure\n"},
-        Case{"two_roots", R"(<Window name="a"/><Window name="b"/>)", "",
-             "SAXParseException : comment or processing instruction expected\n"},
+        Case{
+            "two_roots", R"(<Window name="a"/><Window name="b"/>)", "",
+            "SAXParseException : comment or processing instruction expected\n"},
         Case{"entities_and_references",
              R"(<Window name="a&amp;b&lt;&gt;&quot;&apos;"><TextLabel )"
              R"(name="&#x65E5;&#26412;" text="tab&#9;nl&#10;end"/></Window>)",
              "Window : name=a&b<>\"', numChildren=1\n"
              "\tTextLabel : name=\u65E5\u672C, text=tab\tnl\nend\n",
              ""},
-        Case{"absent_attributes", R"(<Window><TextLabel/><TextLabel name="n"/>)"
-                                  R"(<TextLabel text="t"/></Window>)",
+        Case{"absent_attributes",
+             R"(<Window><TextLabel/><TextLabel name="n"/>)"
+             R"(<TextLabel text="t"/></Window>)",
              "Window : name=, numChildren=3\n\tTextLabel : name=, text=\n"
              "\tTextLabel : name=n, text=\n\tTextLabel : name=, text=t\n",
              ""},
@@ -103,9 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramTest, ReportsAMissingFile) {
   ProgramRun result = runProgram(kProgram, dir.path(), kLocales + "/all");
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "SAXParseException : unable to open primary document "
-                        "entity '" +
-                            (dir.path() / "widgets.xml").string() + "'\n");
+  EXPECT_EQ(result.err,
+            "SAXParseException : unable to open primary document "
+            "entity '" +
+                (dir.path() / "widgets.xml").string() + "'\n");
   EXPECT_TRUE(result.exitedWith(0));
 }
 

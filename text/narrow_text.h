@@ -1,13 +1,12 @@
 #ifndef TEXT_NARROW_TEXT_H_
 #define TEXT_NARROW_TEXT_H_
 
-#include <xercesc/util/XercesDefs.hpp>
-
 #include <climits>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
+#include <xercesc/util/XercesDefs.hpp>
 
 /// The bytes of an XMLCh text in the multibyte encoding of the process locale.
 class NarrowText {
@@ -41,7 +40,8 @@ class NarrowText {
     wchar_t chunk[kChunk + 1];
     while (*text != 0) {
       const std::size_t characters = widen(text, chunk);
-      std::size_t converted = std::wcstombs(out + written, chunk, size - written);
+      std::size_t converted =
+          std::wcstombs(out + written, chunk, size - written);
       if (converted == static_cast<std::size_t>(-1)) {
         converted = convertEach(chunk, characters, out + written);
       }

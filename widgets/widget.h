@@ -1,12 +1,11 @@
 #ifndef WIDGETS_WIDGET_H_
 #define WIDGETS_WIDGET_H_
 
-#include <xercesc/sax2/Attributes.hpp>
-
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <xercesc/sax2/Attributes.hpp>
 
 /// A named user-interface widget, printable as one line of a tree listing.
 class Widget {

@@ -20,9 +20,9 @@
 struct ProgramRun {
   std::string out;
   std::string err;
-  int status = -1;          // the wait status
-  double seconds = 0;       // wall time
-  long peakKibibytes = 0;   // peak resident memory of the child
+  int status = -1;         // the wait status
+  double seconds = 0;      // wall time
+  long peakKibibytes = 0;  // peak resident memory of the child
 
   bool exitedWith(int code) const {
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
@@ -80,8 +80,8 @@ inline pid_t startProgram(const std::string& program,
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t child = 0;
-  int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(),
-                          envp.data());
+  int error =
+      posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + program);
   return child;
@@ -108,9 +108,9 @@ inline ProgramRun runProgram(const std::string& program,
   if (waitpid(child, &run.status, 0) != child) {
     throw std::runtime_error("wait failed");
   }
-  run.seconds = std::chrono::duration<double>(
-                    std::chrono::steady_clock::now() - start)
-                    .count();
+  run.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   if (measured) run.peakKibibytes = std::stol("0" + readFile(dir / ".rusage"));
   std::filesystem::remove(dir / ".rusage");
   collectOutput(dir, run);

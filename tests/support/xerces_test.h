@@ -2,9 +2,9 @@
 #define TESTS_SUPPORT_XERCES_TEST_H_
 
 #include <gtest/gtest.h>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <string>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "support/nodes.h"
 #include "support/temp_dir.h"
@@ -18,7 +18,8 @@ class XercesTest : public ::testing::Test {
   void SetUp() override { Node::resetCounters(); }
 
   // Builds `document` with `factory`; every product must be accounted for.
-  std::unique_ptr<Node> build(NodeFactory& factory, const std::string& document) {
+  std::unique_ptr<Node> build(NodeFactory& factory,
+                              const std::string& document) {
     return factory.create(dir.write("doc.xml", document).c_str());
   }
 
