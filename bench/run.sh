@@ -13,7 +13,8 @@ locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' || localedef -i ja_JP -f UTF
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWIDGETS_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target widgets make_document >/dev/null
-widgets=$PWD/build/release/widgets
+# WIDGETS names another build of the program to time instead.
+widgets=${WIDGETS:-$PWD/build/release/widgets}
 work=$PWD/build/bench
 mkdir -p "$work"
 
@@ -37,7 +38,7 @@ times() {
   : > "$dir/widgets.times"; : > "$dir/sax2count.times"
   for ((round = 1; round <= rounds; ++round)); do
     (cd "$dir" && hyperfine -N --output=pipe --warmup 1 --runs 3 --style none \
-      --export-json run.json "$widgets" "SAX2Count widgets.xml" >/dev/null)
+      --export-json run.json "$widgets" "SAX2Count widgets.xml" >/dev/null 2>&1)
     jq -r '.results[0].times[]' "$dir/run.json" >> "$dir/widgets.times"
     jq -r '.results[1].times[]' "$dir/run.json" >> "$dir/sax2count.times"
   done

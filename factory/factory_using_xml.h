@@ -42,8 +42,9 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// Builds the tree of the document `fileName` and returns its root.
   virtual std::unique_ptr<Product> create(const char* fileName) {
     clearBuildStack();
-    // Declared before the reader, which it must outlive.
+    // Declared before the reader, which uses them until it is deleted.
     ParseMemory memory;
+    xercesc::SecurityManager securityManager;
     std::unique_ptr<xercesc::SAX2XMLReader> reader(
         xercesc::XMLReaderFactory::createXMLReader(&memory));
     reader->setContentHandler(this);
@@ -55,7 +56,6 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
     reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,
                        true);
     reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-    xercesc::SecurityManager securityManager;
     reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager,
                         &securityManager);
     try {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -69,6 +70,20 @@ TEST(WidgetTest, IndentsByDepth) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(printed(*example(), c.depth), c.expected);
+}
+
+TEST(WidgetTest, IndentsDeepLevelsWhole) {
+  for (int depth : {63, 64, 65, 130}) {
+    EXPECT_EQ(printed(TextLabel(u"l", u"t"), depth),
+              std::string(depth, '\t') + "TextLabel : name=l, text=t\n");
+  }
+}
+
+TEST(WidgetTest, FieldWidthPadsOnlyTheFirstTab) {
+  std::ostringstream out;
+  out << std::setw(3);
+  Window(u"w").print(out, 2);
+  EXPECT_EQ(out.str(), "  \t\tWindow : name=w, numChildren=0\n");
 }
 
 TEST(WidgetTest, PrintsEmptyNameAndText) {
