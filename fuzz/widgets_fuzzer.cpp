@@ -1,5 +1,6 @@
 // Builds and prints the widget tree of each input, as the program does.
 #include <unistd.h>
+#include <xmlfactory/create_error.h>
 
 #include <clocale>
 #include <cstddef>
@@ -10,7 +11,6 @@
 #include <string>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "factory/create_error.h"
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"
 #include "widgets/window.h"

@@ -1,13 +1,11 @@
-#include "factory/factory.h"
-
 #include <gtest/gtest.h>
+#include <xmlfactory/creator.h>
+#include <xmlfactory/factory.h>
+#include <xmlfactory/text/less.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "factory/creator.h"
-#include "text/less.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "factory/factory_using_xml.h"
-
 #include <gtest/gtest.h>
+#include <xmlfactory/factory_using_xml.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,50 +62,87 @@ TEST_F(FactoryUsingXmlTest, LooksPrefixedElementsUpByQualifiedName) {
 struct Failure {
   const char* document;
   const char* message;
+  std::uint64_t line;  // where the failure is placed, 0 for nowhere
+  std::uint64_t column;
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) {
   *out << failure.document;
 }
 
-class FactoryUsingXmlFailure : public FactoryUsingXmlTest,
-                               public ::testing::WithParamInterface<Failure> {};
+class FactoryUsingXmlFailure
+    : public FactoryUsingXmlTest,
+      public ::testing::WithParamInterface<std::tuple<Failure, Source>> {};
 
-TEST_P(FactoryUsingXmlFailure, DeletesEveryProductAndStaysUsable) {
-  EXPECT_EQ(errorOf(factory, GetParam().document), GetParam().message);
+// Each failure is placed on its own line of the document, and read from each
+// kind of source.
+TEST_P(FactoryUsingXmlFailure, DeletesEveryProductPlacesTheErrorStaysUsable) {
+  const auto& [failure, source] = GetParam();
+  std::optional<CreateError> error =
+      failureOf(factory, failure.document, source);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(std::string(error->what()), failure.message);
+  EXPECT_EQ(error->line(), failure.line);
+  EXPECT_EQ(error->column(), failure.column);
   EXPECT_EQ(Node::alive(), 0);
-  std::unique_ptr<Node> root = build(factory, kNested);
+  std::unique_ptr<Node> root = build(factory, kNested, source);
   EXPECT_EQ(root->name, u"a");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FactoryUsingXmlFailure,
-    ::testing::Values(
-        Failure{"<Node><Node/><Node><Node/><Unknown/></Node></Node>",
-                "Key not found. : key=Unknown"},
-        Failure{"<Node><Node/><node/></Node>", "Key not found. : key=node"},
-        Failure{"<Node><Node><Null/></Node></Node>", "Error in Construction"},
-        Failure{"<Node><Node></Node>",
-                "SAXParseException : input ended before all started tags "
-                "were ended; last tag started is 'Node'"},
-        Failure{"", "SAXParseException : invalid document structure"},
-        Failure{"<Node><Node/></Nope>",
-                "SAXParseException : expected end of tag 'Node'"},
-        // The parser loses its partial content model here unless the
-        // parse's memory frees it.
-        Failure{"<!DOCTYPE Node [<!ELEMENT Node ((#PCDATA))>]><Node/>",
-                "SAXParseException : element name expected"},
-        Failure{"<!DOCTYPE Node [<!ENTITY e 'x'>]><Node/>",
-                "Entity declaration not allowed. : name=e"},
-        Failure{"<!DOCTYPE Node [<!ENTITY % pe 'x'>]><Node/>",
-                "Entity declaration not allowed. : name=%pe"},
-        Failure{"<!DOCTYPE Node [<!ENTITY ext SYSTEM 'file:///etc/passwd'>]>"
+    ::testing::Combine(
+        ::testing::Values(
+            Failure{"<Node>\n<Node/>\n<Node><Node/><Unknown/></Node></Node>",
+                    "Key not found. : key=Unknown", 3, 24},
+            Failure{"<Node><Node/>\n  <node/></Node>",
+                    "Key not found. : key=node", 2, 10},
+            Failure{"<Node>\n<Node>\n<Null/></Node></Node>",
+                    "Error in Construction", 3, 8},
+            Failure{"<Node>\n<Refuse/></Node>", "Refused.", 2, 10},
+            Failure{"<Node>\n<Placed/></Node>", "Placed.", 7, 3},
+            Failure{"<Node><Node/>\n<Node name='refuse'>\n<Node/></Node>"
+                    "</Node>",
+                    "Child refused.", 3, 15},
+            Failure{"<Node><Node>\n</Node>",
+                    "SAXParseException : input ended before all started tags "
+                    "were ended; last tag started is 'Node'",
+                    2, 8},
+            Failure{"", "SAXParseException : invalid document structure", 1, 1},
+            Failure{"<Node><Node/>\n\n</Nope>",
+                    "SAXParseException : expected end of tag 'Node'", 3, 3},
+            // The parser loses its partial content model here unless the
+            // parse's memory frees it.
+            Failure{"<!DOCTYPE Node [\n<!ELEMENT Node ((#PCDATA))>]><Node/>",
+                    "SAXParseException : element name expected", 2, 18},
+            Failure{"<!DOCTYPE Node [\n<!ENTITY e 'x'>]><Node/>",
+                    "Entity declaration not allowed. : name=e", 2, 16},
+            Failure{"<!DOCTYPE Node [<!ENTITY % pe 'x'>]><Node/>",
+                    "Entity declaration not allowed. : name=%pe", 1, 35},
+            Failure{
+                "<!DOCTYPE Node [<!ENTITY ext SYSTEM 'file:///etc/passwd'>]>"
                 "<Node>&ext;</Node>",
-                "Entity declaration not allowed. : name=ext"},
-        Failure{"<!DOCTYPE Node [<!ENTITY % ext SYSTEM 'x.dtd'> %ext;]><Node/>",
-                "Entity declaration not allowed. : name=%ext"}));
+                "Entity declaration not allowed. : name=ext", 1, 58},
+            Failure{"<!DOCTYPE Node [<!ENTITY % ext SYSTEM 'x.dtd'> %ext;]>"
+                    "<Node/>",
+                    "Entity declaration not allowed. : name=%ext", 1, 47},
+            Failure{"<?xml version='1.0'?>\n<!DOCTYPE Node SYSTEM 'x.dtd'>"
+                    "<Node name='a&foo;b'/>",
+                    "External DTD not allowed. : systemId=x.dtd", 2, 30},
+            // A message that quotes the document stays on one line.
+            Failure{
+                "<?xml version=\"1.0\" encoding=\"UTF-8?>\n<Node name=\"w\"/>",
+                "SAXParseException : invalid XML encoding declaration "
+                "'UTF-8?> <Node name='",
+                2, 13},
+            Failure{"<Node>\n<Exhausted/></Node>", "Out of memory", 0, 0}),
+        ::testing::Values(Source::kFile, Source::kMemory, Source::kStdin)),
+    [](const auto& info) {
+      return std::to_string(info.index / 3) + "_" +
+             nameOf(std::get<1>(info.param));
+    });
 
-TEST_F(FactoryUsingXmlTest, ReportsAMissingFile) {
+TEST_F(FactoryUsingXmlTest, ReportsAMissingFileWithoutAPlace) {
   try {
     factory.create((dir.path() / "absent.xml").c_str());
     FAIL() << "no exception";
@@ -111,20 +150,59 @@ TEST_F(FactoryUsingXmlTest, ReportsAMissingFile) {
     EXPECT_EQ(std::string(error.what()),
               "SAXParseException : unable to open primary document entity '" +
                   (dir.path() / "absent.xml").string() + "'");
+    EXPECT_EQ(error.line(), 0u);
+    EXPECT_EQ(error.column(), 0u);
   }
 }
 
+// Returns "TYPE: MESSAGE" of the exception that `build` throws.
+template <class Build>
+std::string exceptionOf(const Build& build) {
+  try {
+    build();
+  } catch (const CreateError& error) {
+    return std::string("CreateError: ") + error.what();
+  } catch (const std::logic_error& error) {
+    return std::string("logic_error: ") + error.what();
+  } catch (const std::runtime_error& error) {
+    return std::string("runtime_error: ") + error.what();
+  }
+  return "(no exception)";
+}
+
 TEST_F(FactoryUsingXmlTest, PassesCreatorAndAddChildFailuresThrough) {
-  EXPECT_THROW(build(factory, "<Node><Node/><Node><Boom/></Node></Node>"),
-               std::runtime_error);
-  EXPECT_EQ(Node::alive(), 0);
-  EXPECT_THROW(
-      build(
-          factory,
-          R"(<Node><Node/><Node name="explode"><Node/></Node><Node/></Node>)"),
-      std::logic_error);
-  EXPECT_EQ(Node::alive(), 0);
-  EXPECT_EQ(factory.calls.back().second, u"explode");
+  for (Source source : {Source::kFile, Source::kMemory}) {
+    SCOPED_TRACE(nameOf(source));
+    EXPECT_EQ(exceptionOf([&] {
+                build(factory, "<Node><Node/><Node><Boom/></Node></Node>",
+                      source);
+              }),
+              "runtime_error: creator failed");
+    EXPECT_EQ(Node::alive(), 0);
+    EXPECT_EQ(
+        exceptionOf([&] {
+          build(factory,
+                R"(<Node><Node/><Node name="explode"><Node/></Node></Node>)",
+                source);
+        }),
+        "logic_error: addChild failed");
+    EXPECT_EQ(Node::alive(), 0);
+    EXPECT_EQ(factory.calls.back().second, u"explode");
+  }
+}
+
+TEST_F(FactoryUsingXmlTest, BuildsTheSameTreeFromEverySource) {
+  const std::string document =
+      "<?xml version='1.0' encoding='UTF-8'?>\n<Node name='\xE6\x97\xA5'>"
+      "<Node name='b'/><Node name='c'><Node name='d'/></Node></Node>";
+  for (Source source : {Source::kFile, Source::kMemory, Source::kStdin}) {
+    SCOPED_TRACE(nameOf(source));
+    factory.calls.clear();
+    std::unique_ptr<Node> root = build(factory, document, source);
+    EXPECT_EQ(root->name, u"\u65E5");
+    EXPECT_EQ(factory.calls,
+              (Calls{{u"\u65E5", u"b"}, {u"c", u"d"}, {u"\u65E5", u"c"}}));
+  }
 }
 
 TEST_F(FactoryUsingXmlTest, KeepsDeclarationsThatDefineNoEntity) {
@@ -136,11 +214,15 @@ TEST_F(FactoryUsingXmlTest, KeepsDeclarationsThatDefineNoEntity) {
   EXPECT_EQ(root->children.at(0)->name, u"set");
 }
 
-TEST_F(FactoryUsingXmlTest, ReadsNoExternalDtd) {
+TEST_F(FactoryUsingXmlTest, RefusesAnExternalDtdBeforeReadingIt) {
   dir.write("broken.dtd", "<!ELEMENT this is not a DTD");
-  std::unique_ptr<Node> root =
-      build(factory, "<!DOCTYPE Node SYSTEM 'broken.dtd'><Node name='r'/>");
-  EXPECT_EQ(root->name, u"r");
+  for (const char* doctype : {"<!DOCTYPE Node SYSTEM 'broken.dtd'>",
+                              "<!DOCTYPE Node PUBLIC 'p' 'broken.dtd' [ ]>"}) {
+    SCOPED_TRACE(doctype);
+    EXPECT_EQ(errorOf(factory, doctype + std::string("<Node name='r'/>")),
+              "External DTD not allowed. : systemId=broken.dtd");
+    EXPECT_EQ(Node::created, 0);
+  }
 }
 
 std::string nested(std::size_t depth) {
@@ -159,8 +241,11 @@ TEST_F(FactoryUsingXmlTest, CapsNesting) {
     // Unlink iteratively, so that the deletion does not recurse 10,000 deep.
     while (!root->children.empty()) root = std::move(root->children[0]);
   }
-  EXPECT_EQ(errorOf(factory, nested(limit + 1)),
-            "Nesting too deep. : limit=10000");
+  std::optional<CreateError> error = failureOf(factory, nested(limit + 1));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(std::string(error->what()), "Nesting too deep. : limit=10000");
+  EXPECT_EQ(error->line(), 1u);
+  EXPECT_EQ(error->column(), 6 * (limit + 1) + 1);
   EXPECT_EQ(Node::created, static_cast<int>(2 * limit));
 }
 

@@ -1,6 +1,5 @@
-#include "text/less.h"
-
 #include <gtest/gtest.h>
+#include <xmlfactory/text/less.h>
 
 #include <string>
 

@@ -1,6 +1,5 @@
-#include "text/narrow_text.h"
-
 #include <gtest/gtest.h>
+#include <xmlfactory/text/narrow_text.h>
 
 #include <clocale>
 #include <iomanip>

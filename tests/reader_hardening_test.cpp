@@ -1,10 +1,10 @@
 // The reader opens nothing but the document: documents that name a listener on
 // the loopback address must not connect to it.
 #include <gtest/gtest.h>
+#include <xmlfactory/factory_using_xml.h>
 
 #include <string>
 
-#include "factory/factory_using_xml.h"
 #include "support/listener.h"
 #include "support/nodes.h"
 #include "support/xerces_test.h"
@@ -14,7 +14,7 @@ namespace {
 struct Document {
   const char* name;
   std::string text;
-  const char* outcome;  // the error message, or "" for a successful build
+  std::string outcome;  // the error message, or "" for a successful build
 };
 
 class ReaderHardeningTest : public XercesTest {
@@ -26,11 +26,12 @@ class ReaderHardeningTest : public XercesTest {
 TEST_F(ReaderHardeningTest, ConnectsToNothingTheDocumentNames) {
   const Document documents[] = {
       {"external DTD",
-       "<!DOCTYPE Node SYSTEM '" + listener.url("x.dtd") + "'><Node/>", ""},
+       "<!DOCTYPE Node SYSTEM '" + listener.url("x.dtd") + "'><Node/>",
+       "External DTD not allowed. : systemId=" + listener.url("x.dtd")},
       {"external DTD with public id",
        "<!DOCTYPE Node PUBLIC '-//x//y//EN' '" + listener.url("p.dtd") +
            "'><Node/>",
-       ""},
+       "External DTD not allowed. : systemId=" + listener.url("p.dtd")},
       {"external parameter entity",
        "<!DOCTYPE Node [<!ENTITY % pe SYSTEM '" + listener.url("pe") +
            "'> %pe;]><Node/>",
@@ -51,16 +52,18 @@ TEST_F(ReaderHardeningTest, ConnectsToNothingTheDocumentNames) {
            listener.url("n.xsd") + "'/>",
        ""},
   };
-  for (const Document& document : documents) {
-    SCOPED_TRACE(document.name);
-    std::string outcome;
-    try {
-      build(factory, document.text);
-    } catch (const CreateError& error) {
-      outcome = error.what();
+  for (Source source : {Source::kFile, Source::kMemory}) {
+    for (const Document& document : documents) {
+      SCOPED_TRACE(std::string(nameOf(source)) + ": " + document.name);
+      std::string outcome;
+      try {
+        build(factory, document.text, source);
+      } catch (const CreateError& error) {
+        outcome = error.what();
+      }
+      EXPECT_EQ(outcome, document.outcome);
+      EXPECT_EQ(listener.connections(), 0);
     }
-    EXPECT_EQ(outcome, document.outcome);
-    EXPECT_EQ(listener.connections(), 0);
   }
   EXPECT_EQ(Node::alive(), 0);
 }

@@ -1,12 +1,13 @@
 #ifndef WIDGETS_TEXT_LABEL_H_
 #define WIDGETS_TEXT_LABEL_H_
 
+#include <xmlfactory/creator_using_xml.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 
-#include "factory/creator_using_xml.h"
 #include "widgets/widget.h"
 
 /// A widget that shows a text and holds no children.

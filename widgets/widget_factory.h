@@ -1,10 +1,11 @@
 #ifndef WIDGETS_WIDGET_FACTORY_H_
 #define WIDGETS_WIDGET_FACTORY_H_
 
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory_using_xml.h>
+
 #include <memory>
 
-#include "factory/creator_using_xml.h"
-#include "factory/factory_using_xml.h"
 #include "widgets/widget.h"
 
 /// Builds widget trees from XML: each child goes to its parent's `add`.

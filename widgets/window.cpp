@@ -1,8 +1,8 @@
 #include "widgets/window.h"
 
-#include <utility>
+#include <xmlfactory/text/narrow_text.h>
 
-#include "text/narrow_text.h"
+#include <utility>
 
 namespace {
 constexpr XMLCh kKey[] = u"Window";

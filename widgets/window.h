@@ -1,13 +1,14 @@
 #ifndef WIDGETS_WINDOW_H_
 #define WIDGETS_WINDOW_H_
 
+#include <xmlfactory/creator_using_xml.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "factory/creator_using_xml.h"
 #include "widgets/widget.h"
 
 /// A widget that owns an ordered list of child widgets.

@@ -1,15 +1,16 @@
 #ifndef TESTS_SUPPORT_NODES_H_
 #define TESTS_SUPPORT_NODES_H_
 
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory_using_xml.h>
+
 #include <memory>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "factory/creator_using_xml.h"
-#include "factory/factory_using_xml.h"
 
 // A product family of the tests' own, counting every construction and
 // destruction so that a test can see each product deleted exactly once.
@@ -69,6 +70,33 @@ class ThrowingCreator : public CreatorUsingXml<Node> {
   }
 };
 
+// Fails every creation with a CreateError that has no place.
+class RefusingCreator : public CreatorUsingXml<Node> {
+ public:
+  const XMLCh* getKey() const override { return u"Refuse"; }
+  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
+    throw CreateError("Refused.");
+  }
+};
+
+// Fails every creation with a CreateError placed by the creator itself.
+class PlacingCreator : public CreatorUsingXml<Node> {
+ public:
+  const XMLCh* getKey() const override { return u"Placed"; }
+  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
+    throw CreateError("Placed.", 7, 3);
+  }
+};
+
+// Runs out of memory on every creation.
+class ExhaustedCreator : public CreatorUsingXml<Node> {
+ public:
+  const XMLCh* getKey() const override { return u"Exhausted"; }
+  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
+    throw std::bad_alloc();
+  }
+};
+
 // Returns an empty pointer.
 class NullCreator : public CreatorUsingXml<Node> {
  public:
@@ -78,8 +106,9 @@ class NullCreator : public CreatorUsingXml<Node> {
   }
 };
 
-// Appends each child to its parent and records the calls; a child named
-// "explode" makes addChild throw before it adopts the child.
+// Appends each child to its parent and records the calls. A child named
+// "explode" makes addChild throw a std::logic_error, and one named "refuse" a
+// CreateError, before it adopts the child.
 class NodeFactory : public FactoryUsingXml<Node, CreatorUsingXml<Node>> {
  public:
   NodeFactory() {
@@ -87,11 +116,15 @@ class NodeFactory : public FactoryUsingXml<Node, CreatorUsingXml<Node>> {
     addCreator(std::make_unique<NodeCreator>(u"p:Node"));
     addCreator(std::make_unique<ThrowingCreator>());
     addCreator(std::make_unique<NullCreator>());
+    addCreator(std::make_unique<RefusingCreator>());
+    addCreator(std::make_unique<PlacingCreator>());
+    addCreator(std::make_unique<ExhaustedCreator>());
   }
 
   void addChild(Node* parent, std::unique_ptr<Node> child) override {
     calls.emplace_back(parent->name, child->name);
     if (child->name == u"explode") throw std::logic_error("addChild failed");
+    if (child->name == u"refuse") throw CreateError("Child refused.");
     parent->children.push_back(std::move(child));
   }
 

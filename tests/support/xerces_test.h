@@ -1,13 +1,59 @@
 #ifndef TESTS_SUPPORT_XERCES_TEST_H_
 #define TESTS_SUPPORT_XERCES_TEST_H_
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/StdInInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "support/nodes.h"
 #include "support/temp_dir.h"
+
+// Where a document is read from.
+enum class Source { kFile, kMemory, kStdin };
+
+inline const char* nameOf(Source source) {
+  switch (source) {
+    case Source::kFile:
+      return "file";
+    case Source::kMemory:
+      return "memory";
+    case Source::kStdin:
+      return "stdin";
+  }
+  return "?";
+}
+
+inline void PrintTo(Source source, std::ostream* out) {
+  *out << nameOf(source);
+}
+
+// Makes the file `path` standard input for as long as it lives.
+class StdinFrom {
+ public:
+  explicit StdinFrom(const std::string& path)
+      : saved(dup(0)), file(open(path.c_str(), O_RDONLY)) {
+    if (saved < 0 || file < 0 || dup2(file, 0) < 0) {
+      throw std::runtime_error("cannot redirect standard input");
+    }
+  }
+  ~StdinFrom() {
+    dup2(saved, 0);
+    close(saved);
+    close(file);
+  }
+  StdinFrom(const StdinFrom&) = delete;
+  StdinFrom& operator=(const StdinFrom&) = delete;
+
+ private:
+  int saved;
+  int file;
+};
 
 // Starts the parser library for the suite and gives each test a folder of its
 // own and fresh product counters.
@@ -17,20 +63,45 @@ class XercesTest : public ::testing::Test {
   static void TearDownTestSuite() { xercesc::XMLPlatformUtils::Terminate(); }
   void SetUp() override { Node::resetCounters(); }
 
-  // Builds `document` with `factory`; every product must be accounted for.
-  std::unique_ptr<Node> build(NodeFactory& factory,
-                              const std::string& document) {
-    return factory.create(dir.write("doc.xml", document).c_str());
+  // Builds `document`, read from `source`, with `factory`.
+  std::unique_ptr<Node> build(NodeFactory& factory, const std::string& document,
+                              Source source = Source::kFile) {
+    const std::string path = dir.write("doc.xml", document);
+    switch (source) {
+      case Source::kFile:
+        return factory.create(path.c_str());
+      case Source::kMemory: {
+        xercesc::MemBufInputSource memory(
+            reinterpret_cast<const XMLByte*>(document.data()), document.size(),
+            "doc.xml");
+        return factory.create(memory);
+      }
+      case Source::kStdin: {
+        StdinFrom redirect(path);
+        xercesc::StdInInputSource input;
+        return factory.create(input);
+      }
+    }
+    return nullptr;
+  }
+
+  // Returns the CreateError that building `document` raises, if any.
+  std::optional<CreateError> failureOf(NodeFactory& factory,
+                                       const std::string& document,
+                                       Source source = Source::kFile) {
+    try {
+      build(factory, document, source);
+    } catch (const CreateError& error) {
+      return error;
+    }
+    return std::nullopt;
   }
 
   // Returns the message of the CreateError that building `document` raises.
-  std::string errorOf(NodeFactory& factory, const std::string& document) {
-    try {
-      build(factory, document);
-    } catch (const CreateError& error) {
-      return error.what();
-    }
-    return "(no error)";
+  std::string errorOf(NodeFactory& factory, const std::string& document,
+                      Source source = Source::kFile) {
+    std::optional<CreateError> error = failureOf(factory, document, source);
+    return error ? error->what() : "(no error)";
   }
 
   TempDir dir;

@@ -1,5 +1,5 @@
-#ifndef FACTORY_CREATOR_H_
-#define FACTORY_CREATOR_H_
+#ifndef XMLFACTORY_CREATOR_H_
+#define XMLFACTORY_CREATOR_H_
 
 #include <memory>
 
@@ -23,4 +23,4 @@ class Creator {
   virtual std::unique_ptr<Product> create(const Args& args) const = 0;
 };
 
-#endif  // FACTORY_CREATOR_H_
+#endif  // XMLFACTORY_CREATOR_H_

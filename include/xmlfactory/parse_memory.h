@@ -1,5 +1,5 @@
-#ifndef FACTORY_PARSE_MEMORY_H_
-#define FACTORY_PARSE_MEMORY_H_
+#ifndef XMLFACTORY_PARSE_MEMORY_H_
+#define XMLFACTORY_PARSE_MEMORY_H_
 
 #include <new>
 #include <unordered_set>
@@ -51,4 +51,4 @@ class ParseMemory : public xercesc::MemoryManager {
   std::unordered_set<void*> blocks;
 };
 
-#endif  // FACTORY_PARSE_MEMORY_H_
+#endif  // XMLFACTORY_PARSE_MEMORY_H_

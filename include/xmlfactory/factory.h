@@ -1,13 +1,13 @@
-#ifndef FACTORY_FACTORY_H_
-#define FACTORY_FACTORY_H_
+#ifndef XMLFACTORY_FACTORY_H_
+#define XMLFACTORY_FACTORY_H_
+
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/text/narrow_text.h>
 
 #include <map>
 #include <memory>
 #include <sstream>
 #include <utility>
-
-#include "factory/create_error.h"
-#include "text/narrow_text.h"
 
 /// Owns creators by key and creates products by key.
 template <class Product, class Creator, class Compare>
@@ -32,7 +32,7 @@ class Factory {
     auto entry = creators.lower_bound(key);
     if (entry == creators.end() || creators.key_comp()(key, entry->first)) {
       std::ostringstream message;
-      message << "Key not found. : key=" << key;
+      message << "Key not found. : key=" << str::oneLine(key);
       throw CreateError(message.str());
     }
     return entry->second->create(args);
@@ -49,4 +49,4 @@ class Factory {
   std::map<Key, std::unique_ptr<Creator>, Compare> creators;
 };
 
-#endif  // FACTORY_FACTORY_H_
+#endif  // XMLFACTORY_FACTORY_H_

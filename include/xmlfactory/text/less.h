@@ -1,5 +1,5 @@
-#ifndef TEXT_LESS_H_
-#define TEXT_LESS_H_
+#ifndef XMLFACTORY_TEXT_LESS_H_
+#define XMLFACTORY_TEXT_LESS_H_
 
 #include <type_traits>
 
@@ -21,4 +21,4 @@ struct less {
 
 }  // namespace str
 
-#endif  // TEXT_LESS_H_
+#endif  // XMLFACTORY_TEXT_LESS_H_
