@@ -1,15 +1,36 @@
+#include <locale.h>
+#include <xmlfactory/create_error.h>
+
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "factory/create_error.h"
+#include "app/line_output.h"
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"
 #include "widgets/window.h"
 
 WidgetFactory widgetFactory;
+
+namespace {
+
+// Points std::cout at `buffer` for as long as it lives.
+class Redirect {
+ public:
+  explicit Redirect(std::streambuf* buffer)
+      : previous(std::cout.rdbuf(buffer)) {}
+  ~Redirect() { std::cout.rdbuf(previous); }
+  Redirect(const Redirect&) = delete;
+  Redirect& operator=(const Redirect&) = delete;
+
+ private:
+  std::streambuf* previous;
+};
+
+}  // namespace
 
 int main() {
   // "Japanese" names ja_JP.eucJP through glibc's alias table; without that
@@ -21,11 +42,21 @@ int main() {
   std::atexit(xercesc::XMLPlatformUtils::Terminate);
   widgetFactory.addCreator(std::make_unique<TextLabel::Creator>());
   widgetFactory.addCreator(std::make_unique<Window::Creator>());
+  // Standard output takes one write(2) per line, and its buffer is on the
+  // stack, so that printing a built tree needs no heap memory.
+  LineOutput standardOutput(1);
+  Redirect redirect(&standardOutput);
   try {
     std::unique_ptr<Widget> root = widgetFactory.create("widgets.xml");
     root->print(std::cout, 0);
   } catch (const CreateError& error) {
     std::cerr << error.what() << std::endl;
+  }
+  if (standardOutput.error() != 0) {
+    // In English, like every other message; "C" needs no allocation.
+    const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t());
+    std::cerr << "Output error : "
+              << strerror_l(standardOutput.error(), english) << std::endl;
   }
   return 0;
 }

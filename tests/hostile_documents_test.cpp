@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/listener.h"
 #include "support/run_program.h"
@@ -136,19 +137,24 @@ TEST_F(HostileDocumentTest, FolderInsteadOfAFile) {
 
 TEST_F(HostileDocumentTest, LoopbackUrlsAreNeverContacted) {
   Listener listener;
-  ProgramRun result =
-      run("<!DOCTYPE Window SYSTEM \"" + listener.url("w.dtd") +
-              "\"><Window name=\"w\" "
-              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-              "xsi:noNamespaceSchemaLocation=\"" +
+  ProgramRun schemas =
+      run("<Window name=\"w\" "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+          "xsi:noNamespaceSchemaLocation=\"" +
               listener.url("w.xsd") +
               "\"><TextLabel name=\"l\" text=\"t\" "
               "xsi:schemaLocation=\"urn:x " +
               listener.url("x.xsd") + "\"/></Window>",
           10, 512);
-  EXPECT_EQ(result.out,
+  EXPECT_EQ(schemas.out,
             "Window : name=w, numChildren=1\n\tTextLabel : name=l, text=t\n");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(schemas.err, "");
+  ProgramRun dtd =
+      run("<!DOCTYPE Window SYSTEM \"" + listener.url("w.dtd") + "\"><Window/>",
+          10, 512);
+  EXPECT_EQ(dtd.out, "");
+  EXPECT_EQ(dtd.err, "External DTD not allowed. : systemId=" +
+                         listener.url("w.dtd") + "\n");
   EXPECT_EQ(listener.connections(), 0);
 }
 
@@ -162,27 +168,55 @@ TEST_F(HostileDocumentTest, DeepContentModel) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST_F(HostileDocumentTest, ExternalDtdIsNeverRead) {
+TEST_F(HostileDocumentTest, ExternalDtdIsRefusedUnread) {
   dir.write("ext.dtd", "<!ENTITY % p SYSTEM \"missing.ent\">%p;");
-  const std::string paths[] = {"ext.dtd",     "",  "file:///\x01%%",
+  const std::string paths[] = {"ext.dtd",     "",  "file:///%%",
                                "http://[::1", ":", "missing.dtd"};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     ProgramRun result =
         run("<!DOCTYPE Window SYSTEM \"" + path + "\"><Window name=\"w\"/>", 10,
             512);
-    EXPECT_EQ(result.out, "Window : name=w, numChildren=0\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "External DTD not allowed. : systemId=" + path + "\n");
   }
 }
 
+// A listing that cannot be written is reported, once.
 TEST_F(HostileDocumentTest, StandardOutputClosedOrFull) {
   const std::string document =
       "<Window name=\"w\"><TextLabel name=\"l\" text=\"t\"/></Window>";
-  for (Output output : {Output::kClosed, Output::kFull}) {
-    ProgramRun result = run(document, 10, 512, output);
-    EXPECT_EQ(result.err, "");
-  }
+  EXPECT_EQ(run(document, 10, 512, Output::kClosed).err,
+            "Output error : Bad file descriptor\n");
+  EXPECT_EQ(run(document, 10, 512, Output::kFull).err,
+            "Output error : No space left on device\n");
+}
+
+// A build that runs out of memory fails like any other; a small tree still
+// builds and prints under the same limit. Address-space limits don't work
+// under the sanitizers.
+TEST_F(HostileDocumentTest, RunningOutOfMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits don't work under AddressSanitizer";
+#else
+  const std::vector<std::string> limit = {"/usr/bin/prlimit",
+                                          "--as=" + std::to_string(96 << 20)};
+  dir.write("widgets.xml",
+            "<Window name=\"w\"><TextLabel name=\"l\" text=\"t\"/></Window>");
+  ProgramRun small =
+      runProgram(kProgram, dir.path(), kLocales, Output::kCaptured, limit);
+  EXPECT_EQ(small.out,
+            "Window : name=w, numChildren=1\n\tTextLabel : name=l, text=t\n");
+  EXPECT_EQ(small.err, "");
+  dir.write("widgets.xml",
+            "<Window>" + repeated("<TextLabel/>", 1000000) + "</Window>");
+  ProgramRun large =
+      runProgram(kProgram, dir.path(), kLocales, Output::kCaptured, limit);
+  EXPECT_TRUE(large.exitedWith(0)) << "status " << large.status;
+  EXPECT_EQ(large.out, "");
+  EXPECT_EQ(large.err, "Out of memory\n");
+#endif
 }
 
 }  // namespace

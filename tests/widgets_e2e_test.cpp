@@ -2,7 +2,10 @@
 // writes, byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -103,7 +106,29 @@ INSTANTIATE_TEST_SUITE_P(
              ""},
         Case{"entity_declaration",
              R"(<!DOCTYPE Window [<!ENTITY e "x">]><Window name="&e;"/>)", "",
-             "Entity declaration not allowed. : name=e\n"}),
+             "Entity declaration not allowed. : name=e\n"},
+        Case{"external_dtd",
+             R"(<!DOCTYPE Window SYSTEM "x.dtd"><Window name="a&foo;b"/>)", "",
+             "External DTD not allowed. : systemId=x.dtd\n"},
+        Case{"internal_subset_defaults",
+             R"(<!DOCTYPE Window [<!-- c --><!ATTLIST TextLabel text CDATA )"
+             R"("dflt">]><Window name="w"><TextLabel name="l"/></Window>)",
+             "Window : name=w, numChildren=1\n"
+             "\tTextLabel : name=l, text=dflt\n",
+             ""},
+        // A parser message that quotes a line break stays one line.
+        Case{"line_break_in_message",
+             "<?xml version=\"1.0\" encoding=\"UTF-8?>\n<Window name=\"w\"/>",
+             "",
+             "SAXParseException : invalid XML encoding declaration "
+             "'UTF-8?> <Window name='\n"},
+        // Names and texts are data: their line breaks print as they are.
+        Case{"line_break_in_text",
+             "<Window name=\"a&#10;b\"><TextLabel name=\"\u2028\" "
+             "text=\"&#13;\u0085\"/></Window>",
+             "Window : name=a\nb, numChildren=1\n"
+             "\tTextLabel : name=\u2028, text=\r\u0085\n",
+             ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, ReportsAMissingFile) {
@@ -114,6 +139,42 @@ TEST_F(ProgramTest, ReportsAMissingFile) {
             "entity '" +
                 (dir.path() / "widgets.xml").string() + "'\n");
   EXPECT_TRUE(result.exitedWith(0));
+}
+
+// A folder whose path holds line breaks still gives one error line.
+TEST_F(ProgramTest, ReportsAMissingFileInAFolderWithLineBreaks) {
+  const std::filesystem::path folder = dir.path() / "a\nb\rc";
+  std::filesystem::create_directory(folder);
+  ProgramRun result = runProgram(kProgram, folder, kLocales + "/utf8-only");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "SAXParseException : unable to open primary document entity '" +
+                (dir.path() / "a b c").string() + "/widgets.xml'\n");
+}
+
+// Each line reaches standard output in a write of its own.
+TEST_F(ProgramTest, WritesEachLineInAWriteOfItsOwn) {
+  dir.write("widgets.xml",
+            R"(<Window name="main"><TextLabel name="title" text="Hello"/>)"
+            R"(<Window name="panel"><TextLabel name="note" text="x"/>)"
+            R"(</Window></Window>)");
+  ProgramRun result = runProgram(
+      kProgram, dir.path(), kLocales + "/utf8-only", Output::kCaptured,
+      {"/usr/bin/strace", "-o", ".trace", "-e", "trace=write", "-e",
+       "signal=none", "-qq", "-s", "100"});
+  EXPECT_EQ(result.err, "");
+  std::istringstream trace(readFile(dir.path() / ".trace"));
+  std::vector<std::string> writes;
+  for (std::string line; std::getline(trace, line);) {
+    if (line.rfind("write(1, ", 0) == 0) writes.push_back(line);
+  }
+  EXPECT_EQ(
+      writes,
+      (std::vector<std::string>{
+          R"(write(1, "Window : name=main, numChildren=2\n", 34) = 34)",
+          R"(write(1, "\tTextLabel : name=title, text=Hello\n", 36) = 36)",
+          R"(write(1, "\tWindow : name=panel, numChildren=1\n", 36) = 36)",
+          R"(write(1, "\t\tTextLabel : name=note, text=x\n", 32) = 32)"}));
 }
 
 // Japanese text under each locale situation: "Japanese" resolves to

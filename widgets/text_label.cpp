@@ -1,6 +1,8 @@
 #include "widgets/text_label.h"
 
-#include "text/narrow_text.h"
+#include <xmlfactory/text/narrow_text.h>
+
+#include <utility>
 
 namespace {
 constexpr XMLCh kKey[] = u"TextLabel";
@@ -12,8 +14,10 @@ const XMLCh* TextLabel::Creator::getKey() const { return kKey; }
 
 std::unique_ptr<Widget> TextLabel::Creator::create(
     const xercesc::Attributes& args) const {
-  return std::make_unique<TextLabel>(attribute(args, kName),
-                                     attribute(args, kText));
+  // "name" is looked up before "text".
+  std::basic_string<XMLCh> name = attribute(args, kName);
+  std::basic_string<XMLCh> text = attribute(args, kText);
+  return std::make_unique<TextLabel>(std::move(name), std::move(text));
 }
 
 void TextLabel::print(std::ostream& out, int depth) const {

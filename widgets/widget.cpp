@@ -8,14 +8,16 @@ void Widget::add(std::unique_ptr<Widget> /*child*/) {}
 void Widget::indent(std::ostream& out, int depth) {
   // A field width pads only the first insertion; the other tabs go out in
   // blocks, the same bytes as one at a time, but fast at great depths.
-  static const std::string tabs(64, '\t');
+  // A constant array: it has no destructor to run at exit.
+  static constexpr char tabs[] =
+      "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+      "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  constexpr int kTabs = sizeof tabs - 1;
   if (depth > 0 && out.width() != 0) {
     out << '\t';
     --depth;
   }
-  for (; depth > 0; depth -= static_cast<int>(tabs.size())) {
-    out.write(tabs.data(), std::min<std::streamsize>(depth, tabs.size()));
-  }
+  for (; depth > 0; depth -= kTabs) out.write(tabs, std::min(depth, kTabs));
 }
 
 std::basic_string<XMLCh> Widget::attribute(const xercesc::Attributes& args,

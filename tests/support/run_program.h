@@ -38,8 +38,9 @@ inline std::string readFile(const std::filesystem::path& path) {
 enum class Output { kCaptured, kClosed, kFull };
 
 // Starts `program` with no arguments in the folder `dir`, with LOCPATH set to
-// `locpath` and empty standard input. Standard error, and standard output
-// unless `output` says otherwise, go to files in `dir`.
+// `locpath` and empty standard input, through the command words `prefix`
+// when there are any. Standard error, and standard output unless `output`
+// says otherwise, go to files in `dir`.
 // With `measured`, the program runs under /usr/bin/time, which writes its
 // peak memory to .rusage in `dir`: the peak that wait4 reports for a direct
 // child also counts the memory that this process ever had.
@@ -47,7 +48,8 @@ inline pid_t startProgram(const std::string& program,
                           const std::filesystem::path& dir,
                           const std::string& locpath,
                           Output output = Output::kCaptured,
-                          bool measured = false) {
+                          bool measured = false,
+                          const std::vector<std::string>& prefix = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -72,7 +74,8 @@ inline pid_t startProgram(const std::string& program,
   std::vector<char*> envp;
   for (std::string& setting : settings) envp.push_back(setting.data());
   envp.push_back(nullptr);
-  std::vector<std::string> words{program};
+  std::vector<std::string> words = prefix;
+  words.push_back(program);
   if (measured) {
     words.insert(words.begin(), {"/usr/bin/time", "-f", "%M", "-o", ".rusage"});
   }
@@ -99,11 +102,13 @@ inline void collectOutput(const std::filesystem::path& dir, ProgramRun& run) {
 inline ProgramRun runProgram(const std::string& program,
                              const std::filesystem::path& dir,
                              const std::string& locpath,
-                             Output output = Output::kCaptured) {
+                             Output output = Output::kCaptured,
+                             const std::vector<std::string>& prefix = {}) {
   const auto start = std::chrono::steady_clock::now();
-  // /usr/bin/time would take the closed descriptor for its own file.
-  const bool measured = output != Output::kClosed;
-  pid_t child = startProgram(program, dir, locpath, output, measured);
+  // /usr/bin/time would take the closed descriptor for its own file, and
+  // would count itself into a limit that the prefix sets.
+  const bool measured = output != Output::kClosed && prefix.empty();
+  pid_t child = startProgram(program, dir, locpath, output, measured, prefix);
   ProgramRun run;
   if (waitpid(child, &run.status, 0) != child) {
     throw std::runtime_error("wait failed");
