@@ -1,14 +1,13 @@
-// Builds and prints the widget tree of each input, as the program does.
-#include <unistd.h>
+// Builds and prints the widget tree of each input, as the program does, from
+// a document held in memory.
 #include <xmlfactory/create_error.h>
 
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <sstream>
-#include <string>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "widgets/text_label.h"
@@ -18,7 +17,6 @@
 namespace {
 
 WidgetFactory* factory;
-std::string documentPath;
 
 }  // namespace
 
@@ -30,18 +28,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   factory = new WidgetFactory;
   factory->addCreator(std::make_unique<TextLabel::Creator>());
   factory->addCreator(std::make_unique<Window::Creator>());
-  documentPath = "/tmp/widgets-fuzz-" + std::to_string(getpid()) + ".xml";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  std::FILE* file = std::fopen(documentPath.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  xercesc::MemBufInputSource source(data, size, "widgets.xml");
   try {
-    std::unique_ptr<Widget> root = factory->create(documentPath.c_str());
+    std::unique_ptr<Widget> root = factory->create(source);
     std::ostringstream out;
     root->print(out, 0);
   } catch (const CreateError&) {

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds the fuzzer and runs it for SECONDS (default 120) with a fixed seed,
-# from the corpus kept in fuzz/corpus, after replaying fuzz/regressions.
-# New inputs go to build/fuzz/corpus, never into the repository.
+# Builds the fuzzer against an instrumented build of the parser and runs it
+# for SECONDS (default 120) with a fixed seed, from the corpus kept in
+# fuzz/corpus, after replaying fuzz/regressions. New inputs go to
+# build/fuzz/corpus, never into the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-120}
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
-cmake --preset fuzz -DWIDGETS_WERROR="$werror" >/dev/null
+xerces=$(scripts/fuzz-xerces.sh)
+cmake --preset fuzz -DWIDGETS_WERROR="$werror" \
+  -DXercesC_INCLUDE_DIR="$xerces/include" \
+  -DXercesC_LIBRARY="$xerces/lib/libxerces-c-3.2.so" >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target widgets_fuzzer
 
 [[ -f build/fuzz/locales/stamp ]] || tests/make_locales.sh build/fuzz/locales

@@ -36,6 +36,7 @@ const char* const kPrefixes[] = {
     "SAXParseException : ",
     "XMLException : ",
     "Entity declaration not allowed. : name=",
+    "External DTD not allowed. : systemId=",
     "Nesting too deep. : limit=",
     "Error in Construction",
 };
