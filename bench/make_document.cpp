@@ -1,9 +1,13 @@
 // Writes a deterministic widget document for benchmarks to standard output.
 //
-// Usage: make_document mixed WIDGETS | flat WIDGETS | deep LEVELS
-//   mixed  windows of 20 children, 4 levels deep, under one root window
-//   flat   one window holding WIDGETS - 1 labels
-//   deep   windows nested LEVELS deep, each holding one label
+// Usage: make_document SHAPE COUNT
+//   mixed  windows of 20 children, 4 levels deep, under one root window,
+//          COUNT widgets in all
+//   flat   one window holding COUNT - 1 labels
+//   deep   windows nested COUNT deep, each holding one label
+//   attrs  one window holding COUNT labels, each with 20 attributes that
+//          are ignored besides its name and text
+//   wide   one window with COUNT attributes besides its name
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +44,8 @@ void window(int depth) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_document mixed|flat|deep COUNT\n");
+    std::fprintf(stderr,
+                 "usage: make_document mixed|flat|deep|attrs|wide COUNT\n");
     return 2;
   }
   const long count = std::atol(argv[2]);
@@ -62,6 +67,18 @@ int main(int argc, char** argv) {
     }
     for (long level = 0; level < count; ++level) std::printf("</Window>");
     std::printf("\n");
+  } else if (std::strcmp(argv[1], "attrs") == 0) {
+    std::printf("<Window name=\"root\">\n");
+    for (long i = 0; i < count; ++i) {
+      std::printf(" <TextLabel name=\"l%ld\" text=\"hello world %ld\"", i, i);
+      for (int a = 0; a < 20; ++a) std::printf(" a%d=\"v%d\"", a, a);
+      std::printf("/>\n");
+    }
+    std::printf("</Window>\n");
+  } else if (std::strcmp(argv[1], "wide") == 0) {
+    std::printf("<Window name=\"root\"");
+    for (long i = 0; i < count; ++i) std::printf("\n a%ld=\"%ld\"", i, i);
+    std::printf("/>\n");
   } else {
     std::fprintf(stderr, "unknown shape %s\n", argv[1]);
     return 2;

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Times `widgets` against Xerces-C's SAX2Count on the same documents, side by
-# side: ROUNDS rounds (default 5), each timing both programs three times with
-# hyperfine, output into a pipe. Prints the ratio of the medians, the peak
-# memory of widgets, and how the time scales from 1M to 4M widgets.
+# Times `widgets` against the floor that any program printing the same
+# listing with a flush after each line must spend: Xerces-C's SAX2Count,
+# which only parses, plus bench/write_lines, which writes the document's own
+# listing back one write(2) per line. ROUNDS rounds (default 5), each timing
+# the three programs three times with hyperfine, alternating, every output
+# into a pipe. Prints the medians, the ratios to the floor and to SAX2Count,
+# the peak memory of widgets and SAX2Count, and how the time scales from 1M
+# to 4M widgets.
 # Usage: bash bench/run.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,48 +16,62 @@ scripts/install-deps.sh hyperfine libxerces-c-samples jq
 locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' || localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWIDGETS_TESTS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target widgets make_document >/dev/null
+cmake --build build/release -j "$(nproc)" --target widgets make_document write_lines >/dev/null
 # WIDGETS names another build of the program to time instead.
 widgets=${WIDGETS:-$PWD/build/release/widgets}
+write_lines=$PWD/build/release/write_lines
 work=$PWD/build/bench
 mkdir -p "$work"
 
-# document NAME SHAPE COUNT: a folder holding the document as widgets.xml.
+# document NAME SHAPE COUNT: a folder holding the document as widgets.xml and
+# its listing as listing.txt.
 document() {
   mkdir -p "$work/$1"
   [[ -s "$work/$1/widgets.xml" ]] ||
     build/release/make_document "$2" "$3" > "$work/$1/widgets.xml"
+  (cd "$work/$1" && "$widgets" > listing.txt)
 }
+names=(mixed-1m mixed-4m flat-1m deep attrs-100k wide-400k)
 document mixed-1m mixed 1000000
 document mixed-4m mixed 4000000
 document flat-1m flat 1000000
 document deep deep 9999
+document attrs-100k attrs 100000
+document wide-400k wide 400000
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# times NAME: runs the rounds in folder NAME; leaves the times of each program
-# in NAME/widgets.times and NAME/sax2count.times.
+# times NAME: runs the rounds in folder NAME; leaves the times of each
+# program in NAME/{widgets,sax2count,write_lines}.times.
 times() {
   local dir=$work/$1
-  : > "$dir/widgets.times"; : > "$dir/sax2count.times"
+  : > "$dir/widgets.times"; : > "$dir/sax2count.times"; : > "$dir/write_lines.times"
   for ((round = 1; round <= rounds; ++round)); do
     (cd "$dir" && hyperfine -N --output=pipe --warmup 1 --runs 3 --style none \
-      --export-json run.json "$widgets" "SAX2Count widgets.xml" >/dev/null 2>&1)
+      --export-json run.json "$widgets" "SAX2Count widgets.xml" \
+      "$write_lines listing.txt" >/dev/null 2>&1)
     jq -r '.results[0].times[]' "$dir/run.json" >> "$dir/widgets.times"
     jq -r '.results[1].times[]' "$dir/run.json" >> "$dir/sax2count.times"
+    jq -r '.results[2].times[]' "$dir/run.json" >> "$dir/write_lines.times"
   done
 }
 
-peak() { (cd "$work/$1" && /usr/bin/time -f %M "$widgets" 2>&1 >/dev/null | tail -n 1); }
 
-printf '%-10s %10s %10s %7s %10s\n' document widgets SAX2Count ratio "peak MiB"
-for name in mixed-1m mixed-4m flat-1m deep; do
+printf '%-10s %9s %9s %9s %9s %7s %8s %9s %9s\n' document widgets SAX2Count \
+  write floor "/floor" /SAX2C "peak MiB" "SAX2C MiB"
+for name in "${names[@]}"; do
   times "$name"
   w=$(median < "$work/$name/widgets.times")
   s=$(median < "$work/$name/sax2count.times")
-  printf '%-10s %9.3fs %9.3fs %6.2fx %10d\n' "$name" "$w" "$s" \
-    "$(awk -v a="$w" -v b="$s" 'BEGIN { print a / b }')" $(( $(peak "$name") / 1024 ))
+  l=$(median < "$work/$name/write_lines.times")
+  floor=$(awk -v a="$s" -v b="$l" 'BEGIN { print a + b }')
+  wp=$(cd "$work/$name" && /usr/bin/time -f %M "$widgets" 2>&1 >/dev/null | tail -n 1)
+  sp=$(cd "$work/$name" && /usr/bin/time -f %M SAX2Count widgets.xml 2>&1 >/dev/null | tail -n 1)
+  printf '%-10s %8.3fs %8.3fs %8.3fs %8.3fs %6sx %7sx %9d %9d\n' "$name" "$w" "$s" \
+    "$l" "$floor" "$(ratio "$w" "$floor")" "$(ratio "$w" "$s")" \
+    $((wp / 1024)) $((sp / 1024))
 done
 w1=$(median < "$work/mixed-1m/widgets.times")
 w4=$(median < "$work/mixed-4m/widgets.times")
-printf 'scaling 1M -> 4M: %.2fx\n' "$(awk -v a="$w4" -v b="$w1" 'BEGIN { print a / b }')"
+printf 'scaling 1M -> 4M: %sx\n' "$(ratio "$w4" "$w1")"

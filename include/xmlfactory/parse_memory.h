@@ -1,8 +1,8 @@
 #ifndef XMLFACTORY_PARSE_MEMORY_H_
 #define XMLFACTORY_PARSE_MEMORY_H_
 
+#include <cstddef>
 #include <new>
-#include <unordered_set>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -18,7 +18,11 @@ class ParseMemory : public xercesc::MemoryManager {
 
   /// Frees every block still allocated.
   ~ParseMemory() override {
-    for (void* block : blocks) ::operator delete(block);
+    while (blocks.next != &blocks) {
+      Header* header = blocks.next;
+      unlink(header);
+      ::operator delete(header);
+    }
   }
 
   /// Exceptions may outlive the parse, so they use the global memory.
@@ -28,27 +32,38 @@ class ParseMemory : public xercesc::MemoryManager {
 
   /// Allocates `size` bytes, as the parser's own manager would.
   void* allocate(XMLSize_t size) override {
-    try {
-      void* block = ::operator new(size);
-      try {
-        blocks.insert(block);
-      } catch (...) {
-        ::operator delete(block);
-        throw;
-      }
-      return block;
-    } catch (const std::bad_alloc&) {
-      throw xercesc::OutOfMemoryException();
-    }
+    void* raw = ::operator new(sizeof(Header) + size, std::nothrow);
+    if (raw == nullptr) throw xercesc::OutOfMemoryException();
+    Header* header = new (raw) Header{&blocks, blocks.next};
+    blocks.next->previous = header;
+    blocks.next = header;
+    return header + 1;
   }
 
-  /// Frees a block of this memory; ignores anything else.
+  /// Frees a block that `allocate` returned.
   void deallocate(void* block) override {
-    if (block != nullptr && blocks.erase(block) != 0) ::operator delete(block);
+    if (block == nullptr) return;
+    Header* header = static_cast<Header*>(block) - 1;
+    unlink(header);
+    ::operator delete(header);
   }
 
  private:
-  std::unordered_set<void*> blocks;
+  // Links each block into a list, in front of the bytes the parser gets, so
+  // that keeping account costs no allocation and no search. Its size keeps
+  // the parser's bytes aligned as ::operator new aligns them.
+  struct alignas(alignof(std::max_align_t)) Header {
+    Header* previous;
+    Header* next;
+  };
+
+  static void unlink(Header* header) {
+    header->previous->next = header->next;
+    header->next->previous = header->previous;
+  }
+
+  // The list's own head: the list is empty when it points to itself.
+  Header blocks{&blocks, &blocks};
 };
 
 #endif  // XMLFACTORY_PARSE_MEMORY_H_
