@@ -56,13 +56,6 @@ class NarrowText {
   }
 
  private:
-  static bool isHighSurrogate(XMLCh unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-  }
-  static bool isLowSurrogate(XMLCh unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-  }
-
   // Moves up to kPieceCharacters characters from `text` into `chunk`,
   // zero-terminated, and returns their number. Each surrogate pair becomes
   // one character; a lone surrogate can be represented by no encoding and
@@ -70,14 +63,15 @@ class NarrowText {
   static std::size_t widen(const XMLCh*& text, wchar_t* chunk) {
     std::size_t characters = 0;
     for (; *text != 0 && characters < kPieceCharacters; ++text) {
-      if (isHighSurrogate(text[0]) && isLowSurrogate(text[1])) {
+      const XMLCh unit = *text;
+      if ((unit & 0xF800) != 0xD800) {
+        chunk[characters++] = static_cast<wchar_t>(unit);
+      } else if (unit <= 0xDBFF && (text[1] & 0xFC00) == 0xDC00) {
         chunk[characters++] = static_cast<wchar_t>(
-            0x10000 + ((text[0] - 0xD800) << 10) + (text[1] - 0xDC00));
+            0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00));
         ++text;
-      } else if (isHighSurrogate(*text) || isLowSurrogate(*text)) {
-        chunk[characters++] = L'?';
       } else {
-        chunk[characters++] = static_cast<wchar_t>(*text);
+        chunk[characters++] = L'?';
       }
     }
     chunk[characters] = L'\0';
@@ -111,8 +105,8 @@ inline std::ostream& writeNarrow(std::ostream& out, const XMLCh* text) {
   if (out.width() != 0) return out << NarrowText(text).c_str();
   char piece[NarrowText::kPieceBytes];
   do {
-    NarrowText::convertPiece(text, piece);
-    out << piece;
+    const std::size_t length = NarrowText::convertPiece(text, piece);
+    out.write(piece, static_cast<std::streamsize>(length));
   } while (*text != 0);
   return out;
 }
