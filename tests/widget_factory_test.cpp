@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <xercesc/sax2/Attributes.hpp>
 
 #include "support/xerces_test.h"
 #include "widgets/text_label.h"
@@ -32,6 +34,48 @@ class WidgetFactoryTest : public XercesTest {
 
   WidgetFactory factory;
 };
+
+// An attribute list that records which attributes are looked up, in order.
+class RecordingAttributes : public xercesc::Attributes {
+ public:
+  const XMLCh* getValue(const XMLCh* const qName) const override {
+    lookups.emplace_back(qName);
+    return u"v";
+  }
+  XMLSize_t getLength() const override { return 0; }
+  const XMLCh* getURI(const XMLSize_t) const override { return nullptr; }
+  const XMLCh* getLocalName(const XMLSize_t) const override { return nullptr; }
+  const XMLCh* getQName(const XMLSize_t) const override { return nullptr; }
+  const XMLCh* getType(const XMLSize_t) const override { return nullptr; }
+  const XMLCh* getValue(const XMLSize_t) const override { return nullptr; }
+  bool getIndex(const XMLCh* const, const XMLCh* const,
+                XMLSize_t&) const override {
+    return false;
+  }
+  int getIndex(const XMLCh* const, const XMLCh* const) const override {
+    return -1;
+  }
+  bool getIndex(const XMLCh* const, XMLSize_t&) const override { return false; }
+  int getIndex(const XMLCh* const) const override { return -1; }
+  const XMLCh* getType(const XMLCh* const, const XMLCh* const) const override {
+    return nullptr;
+  }
+  const XMLCh* getType(const XMLCh* const) const override { return nullptr; }
+  const XMLCh* getValue(const XMLCh* const, const XMLCh* const) const override {
+    return nullptr;
+  }
+
+  mutable std::vector<std::u16string> lookups;
+};
+
+TEST_F(WidgetFactoryTest, CreatorsLookAttributesUpInOrder) {
+  RecordingAttributes label;
+  TextLabel::Creator().create(label);
+  EXPECT_EQ(label.lookups, (std::vector<std::u16string>{u"name", u"text"}));
+  RecordingAttributes window;
+  Window::Creator().create(window);
+  EXPECT_EQ(window.lookups, (std::vector<std::u16string>{u"name"}));
+}
 
 TEST_F(WidgetFactoryTest, CreatorsReturnTheirKeyPointer) {
   Window::Creator window;
