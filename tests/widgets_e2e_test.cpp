@@ -160,8 +160,10 @@ TEST_F(ProgramTest, WritesEachLineInAWriteOfItsOwn) {
             R"(</Window></Window>)");
   ProgramRun result = runProgram(
       kProgram, dir.path(), kLocales + "/utf8-only", Output::kCaptured,
-      {"/usr/bin/strace", "-o", ".trace", "-e", "trace=write", "-e",
-       "signal=none", "-qq", "-s", "100"});
+      {"/usr/bin/strace", "-o", ".trace", "-e", "trace=write",
+       // The leak check cannot run under a tracer.
+       "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "signal=none", "-qq", "-s",
+       "100"});
   EXPECT_EQ(result.err, "");
   std::istringstream trace(readFile(dir.path() / ".trace"));
   std::vector<std::string> writes;
