@@ -1,12 +1,13 @@
 #include <locale.h>
-#include <xmlfactory/create_error.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/create_error.h>
 
 #include "app/line_output.h"
 #include "widgets/text_label.h"

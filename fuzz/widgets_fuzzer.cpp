@@ -1,14 +1,14 @@
 // Builds and prints the widget tree of each input, as the program does, from
 // a document held in memory.
-#include <xmlfactory/create_error.h>
-
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <sstream>
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/create_error.h>
 
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"

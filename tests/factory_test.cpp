@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
-#include <xmlfactory/creator.h>
-#include <xmlfactory/factory.h>
-#include <xmlfactory/text/less.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <xmlfactory/creator.h>
+#include <xmlfactory/factory.h>
+#include <xmlfactory/text/less.h>
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <xmlfactory/factory_using_xml.h>
 
 #include <cstdint>
 #include <optional>
@@ -7,6 +6,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <xmlfactory/factory_using_xml.h>
 
 #include "support/nodes.h"
 #include "support/xerces_test.h"

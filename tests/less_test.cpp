@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-#include <xmlfactory/text/less.h>
 
 #include <string>
+
+#include <xmlfactory/text/less.h>
 
 namespace {
 

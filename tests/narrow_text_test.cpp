@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
-#include <xmlfactory/text/narrow_text.h>
 
 #include <clocale>
 #include <iomanip>
 #include <sstream>
 #include <string>
+
+#include <xmlfactory/text/narrow_text.h>
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The reader opens nothing but the document: documents that name a listener on
 // the loopback address must not connect to it.
 #include <gtest/gtest.h>
-#include <xmlfactory/factory_using_xml.h>
 
 #include <string>
+
+#include <xmlfactory/factory_using_xml.h>
 
 #include "support/listener.h"
 #include "support/nodes.h"

@@ -2,15 +2,16 @@
 // its own factory, build 100 documents each and get exactly what one thread
 // gets alone. Run under ThreadSanitizer by the tsan preset.
 #include <gtest/gtest.h>
-#include <xmlfactory/create_error.h>
 
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/create_error.h>
 
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"

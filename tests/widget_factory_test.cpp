@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
 #include <xercesc/sax2/Attributes.hpp>
 
 #include "support/xerces_test.h"

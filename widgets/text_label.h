@@ -1,12 +1,12 @@
 #ifndef WIDGETS_TEXT_LABEL_H_
 #define WIDGETS_TEXT_LABEL_H_
 
-#include <xmlfactory/creator_using_xml.h>
-
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
+
+#include <xmlfactory/creator_using_xml.h>
 
 #include "widgets/widget.h"
 

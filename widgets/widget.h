@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+
 #include <xercesc/sax2/Attributes.hpp>
 
 /// A named user-interface widget, printable as one line of a tree listing.

@@ -1,10 +1,10 @@
 #ifndef WIDGETS_WIDGET_FACTORY_H_
 #define WIDGETS_WIDGET_FACTORY_H_
 
+#include <memory>
+
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/factory_using_xml.h>
-
-#include <memory>
 
 #include "widgets/widget.h"
 

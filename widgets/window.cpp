@@ -1,8 +1,8 @@
 #include "widgets/window.h"
 
-#include <xmlfactory/text/narrow_text.h>
-
 #include <utility>
+
+#include <xmlfactory/text/narrow_text.h>
 
 namespace {
 constexpr XMLCh kKey[] = u"Window";

@@ -1,13 +1,13 @@
 #ifndef WIDGETS_WINDOW_H_
 #define WIDGETS_WINDOW_H_
 
-#include <xmlfactory/creator_using_xml.h>
-
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <xmlfactory/creator_using_xml.h>
 
 #include "widgets/widget.h"
 

@@ -1,17 +1,17 @@
 // Builds menus of items and separators from documents held in memory, and
 // prints each menu, or its error with the line and column where it arose.
-#include <xmlfactory/create_error.h>
-#include <xmlfactory/creator_using_xml.h>
-#include <xmlfactory/factory_using_xml.h>
-
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory_using_xml.h>
 
 namespace {
 

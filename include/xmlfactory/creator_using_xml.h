@@ -1,9 +1,8 @@
 #ifndef XMLFACTORY_CREATOR_USING_XML_H_
 #define XMLFACTORY_CREATOR_USING_XML_H_
 
-#include <xmlfactory/creator.h>
-
 #include <xercesc/sax2/Attributes.hpp>
+#include <xmlfactory/creator.h>
 
 /// A creator keyed by an XML element name that reads the element's attributes.
 template <class Product>

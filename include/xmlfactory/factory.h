@@ -1,13 +1,13 @@
 #ifndef XMLFACTORY_FACTORY_H_
 #define XMLFACTORY_FACTORY_H_
 
-#include <xmlfactory/create_error.h>
-#include <xmlfactory/text/narrow_text.h>
-
 #include <map>
 #include <memory>
 #include <sstream>
 #include <utility>
+
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/text/narrow_text.h>
 
 /// Owns creators by key and creates products by key.
 template <class Product, class Creator, class Compare>

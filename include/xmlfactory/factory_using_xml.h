@@ -1,18 +1,13 @@
 #ifndef XMLFACTORY_FACTORY_USING_XML_H_
 #define XMLFACTORY_FACTORY_USING_XML_H_
 
-#include <xmlfactory/create_error.h>
-#include <xmlfactory/factory.h>
-#include <xmlfactory/parse_memory.h>
-#include <xmlfactory/text/less.h>
-#include <xmlfactory/text/narrow_text.h>
-
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <sstream>
 #include <utility>
 #include <vector>
+
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -23,6 +18,11 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/factory.h>
+#include <xmlfactory/parse_memory.h>
+#include <xmlfactory/text/less.h>
+#include <xmlfactory/text/narrow_text.h>
 
 /// Builds a tree of products from an XML document: each element is created by
 /// the creator registered under its qualified name, from its attributes, and
@@ -181,7 +181,7 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
     }
   }
 
-  // Runs `callback`; gives a CreateError that leaves it without a place the
+  // Runs `callback`. A CreateError that leaves it without a place gets the
   // place where the parser stands.
   template <class Callback>
   void located(const Callback& callback) {

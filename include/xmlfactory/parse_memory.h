@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <new>
+
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>

@@ -1,9 +1,6 @@
 #ifndef TESTS_SUPPORT_NODES_H_
 #define TESTS_SUPPORT_NODES_H_
 
-#include <xmlfactory/creator_using_xml.h>
-#include <xmlfactory/factory_using_xml.h>
-
 #include <memory>
 #include <new>
 #include <set>
@@ -11,6 +8,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory_using_xml.h>
 
 // A product family of the tests' own, counting every construction and
 // destruction so that a test can see each product deleted exactly once.

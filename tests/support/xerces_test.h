@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/StdInInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
 #include <xercesc/util/XercesDefs.hpp>
 
 /// The bytes of an XMLCh text in the multibyte encoding of the process locale.
