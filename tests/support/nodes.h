@@ -61,49 +61,20 @@ class NodeCreator : public CreatorUsingXml<Node> {
   const XMLCh* key;
 };
 
-// Fails every creation.
-class ThrowingCreator : public CreatorUsingXml<Node> {
+// Makes no product: runs `fail`, which throws, or returns an empty pointer
+// when `fail` returns.
+class FailingCreator : public CreatorUsingXml<Node> {
  public:
-  const XMLCh* getKey() const override { return u"Boom"; }
+  FailingCreator(const XMLCh* key, void (*fail)()) : key(key), fail(fail) {}
+  const XMLCh* getKey() const override { return key; }
   std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
-    throw std::runtime_error("creator failed");
-  }
-};
-
-// Fails every creation with a CreateError that has no place.
-class RefusingCreator : public CreatorUsingXml<Node> {
- public:
-  const XMLCh* getKey() const override { return u"Refuse"; }
-  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
-    throw CreateError("Refused.");
-  }
-};
-
-// Fails every creation with a CreateError placed by the creator itself.
-class PlacingCreator : public CreatorUsingXml<Node> {
- public:
-  const XMLCh* getKey() const override { return u"Placed"; }
-  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
-    throw CreateError("Placed.", 7, 3);
-  }
-};
-
-// Runs out of memory on every creation.
-class ExhaustedCreator : public CreatorUsingXml<Node> {
- public:
-  const XMLCh* getKey() const override { return u"Exhausted"; }
-  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
-    throw std::bad_alloc();
-  }
-};
-
-// Returns an empty pointer.
-class NullCreator : public CreatorUsingXml<Node> {
- public:
-  const XMLCh* getKey() const override { return u"Null"; }
-  std::unique_ptr<Node> create(const xercesc::Attributes&) const override {
+    fail();
     return nullptr;
   }
+
+ private:
+  const XMLCh* key;
+  void (*fail)();
 };
 
 // Appends each child to its parent and records the calls. A child named
@@ -114,11 +85,16 @@ class NodeFactory : public FactoryUsingXml<Node, CreatorUsingXml<Node>> {
   NodeFactory() {
     addCreator(std::make_unique<NodeCreator>(u"Node"));
     addCreator(std::make_unique<NodeCreator>(u"p:Node"));
-    addCreator(std::make_unique<ThrowingCreator>());
-    addCreator(std::make_unique<NullCreator>());
-    addCreator(std::make_unique<RefusingCreator>());
-    addCreator(std::make_unique<PlacingCreator>());
-    addCreator(std::make_unique<ExhaustedCreator>());
+    // Creators that fail in each way a creator can.
+    addCreator(std::make_unique<FailingCreator>(
+        u"Boom", [] { throw std::runtime_error("creator failed"); }));
+    addCreator(std::make_unique<FailingCreator>(u"Null", [] {}));
+    addCreator(std::make_unique<FailingCreator>(
+        u"Refuse", [] { throw CreateError("Refused."); }));
+    addCreator(std::make_unique<FailingCreator>(
+        u"Placed", [] { throw CreateError("Placed.", 7, 3); }));
+    addCreator(std::make_unique<FailingCreator>(
+        u"Exhausted", [] { throw std::bad_alloc(); }));
   }
 
   void addChild(Node* parent, std::unique_ptr<Node> child) override {
