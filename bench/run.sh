@@ -24,14 +24,15 @@ work=$PWD/build/bench
 mkdir -p "$work"
 
 # document NAME SHAPE COUNT: a folder holding the document as widgets.xml and
-# its listing as listing.txt.
+# its listing as listing.txt; NAME joins the names to time.
+names=()
 document() {
+  names+=("$1")
   mkdir -p "$work/$1"
   [[ -s "$work/$1/widgets.xml" ]] ||
     build/release/make_document "$2" "$3" > "$work/$1/widgets.xml"
   (cd "$work/$1" && "$widgets" > listing.txt)
 }
-names=(mixed-1m mixed-4m flat-1m deep attrs-100k wide-400k)
 document mixed-1m mixed 1000000
 document mixed-4m mixed 4000000
 document flat-1m flat 1000000
@@ -57,6 +58,12 @@ times() {
   done
 }
 
+# peak NAME COMMAND...: the peak memory of COMMAND in folder NAME, in MiB.
+peak() {
+  local dir=$work/$1
+  shift
+  echo $(( $(cd "$dir" && /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1) / 1024 ))
+}
 
 printf '%-10s %9s %9s %9s %9s %7s %8s %9s %9s\n' document widgets SAX2Count \
   write floor "/floor" /SAX2C "peak MiB" "SAX2C MiB"
@@ -66,11 +73,9 @@ for name in "${names[@]}"; do
   s=$(median < "$work/$name/sax2count.times")
   l=$(median < "$work/$name/write_lines.times")
   floor=$(awk -v a="$s" -v b="$l" 'BEGIN { print a + b }')
-  wp=$(cd "$work/$name" && /usr/bin/time -f %M "$widgets" 2>&1 >/dev/null | tail -n 1)
-  sp=$(cd "$work/$name" && /usr/bin/time -f %M SAX2Count widgets.xml 2>&1 >/dev/null | tail -n 1)
   printf '%-10s %8.3fs %8.3fs %8.3fs %8.3fs %6sx %7sx %9d %9d\n' "$name" "$w" "$s" \
     "$l" "$floor" "$(ratio "$w" "$floor")" "$(ratio "$w" "$s")" \
-    $((wp / 1024)) $((sp / 1024))
+    "$(peak "$name" "$widgets")" "$(peak "$name" SAX2Count widgets.xml)"
 done
 w1=$(median < "$work/mixed-1m/widgets.times")
 w4=$(median < "$work/mixed-4m/widgets.times")
