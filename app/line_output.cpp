@@ -8,6 +8,8 @@ LineOutput::LineOutput(int fd) : fd(fd) {
   setp(buffer, buffer + sizeof buffer);
 }
 
+LineOutput::~LineOutput() { drain(); }
+
 LineOutput::int_type LineOutput::overflow(int_type ch) {
   if (!drain()) return traits_type::eof();
   if (!traits_type::eq_int_type(ch, traits_type::eof())) {

@@ -11,6 +11,8 @@ class LineOutput : public std::streambuf {
  public:
   /// Writes to the open file descriptor `fd`.
   explicit LineOutput(int fd);
+  /// Writes out what the buffer still holds.
+  ~LineOutput() override;
   LineOutput(const LineOutput&) = delete;
   LineOutput& operator=(const LineOutput&) = delete;
 

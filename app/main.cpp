@@ -50,7 +50,7 @@ int main() {
   try {
     std::unique_ptr<Widget> root = widgetFactory.create("widgets.xml");
     root->print(std::cout, 0);
-  } catch (const CreateError& error) {
+  } catch (const xmlfactory::CreateError& error) {
     std::cerr << error.what() << std::endl;
   }
   if (standardOutput.error() != 0) {

@@ -15,7 +15,7 @@ rounds=${1:-5}
 scripts/install-deps.sh hyperfine libxerces-c-samples jq
 locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' || localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWIDGETS_TESTS=OFF >/dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DXMLFACTORY_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target widgets make_document write_lines >/dev/null
 # WIDGETS names another build of the program to time instead.
 widgets=${WIDGETS:-$PWD/build/release/widgets}

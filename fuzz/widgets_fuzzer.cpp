@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::unique_ptr<Widget> root = factory->create(source);
     std::ostringstream out;
     root->print(out, 0);
-  } catch (const CreateError&) {
+  } catch (const xmlfactory::CreateError&) {
   }
   return 0;
 }

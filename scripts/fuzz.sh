@@ -10,7 +10,7 @@ seconds=${1:-120}
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 xerces=$(scripts/fuzz-xerces.sh)
-cmake --preset fuzz -DWIDGETS_WERROR="$werror" \
+cmake --preset fuzz -DXMLFACTORY_WERROR="$werror" \
   -DXercesC_INCLUDE_DIR="$xerces/include" \
   -DXercesC_LIBRARY="$xerces/lib/libxerces-c-3.2.so" >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target widgets_fuzzer

@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' || localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWIDGETS_TESTS=OFF >/dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DXMLFACTORY_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target widgets >/dev/null
 cd examples && ../build/release/widgets

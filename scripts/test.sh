@@ -17,13 +17,13 @@ jobs=$(nproc)
 
 for preset in default asan; do
   echo "=== $preset ==="
-  cmake --preset "$preset" -DWIDGETS_WERROR="$werror" >/dev/null
+  cmake --preset "$preset" -DXMLFACTORY_WERROR="$werror" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
 
 echo "=== tsan ==="
-cmake --preset tsan -DWIDGETS_WERROR="$werror" >/dev/null
+cmake --preset tsan -DXMLFACTORY_WERROR="$werror" >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan
 

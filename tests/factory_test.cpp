@@ -10,6 +10,10 @@
 
 namespace {
 
+using xmlfactory::CreateError;
+using xmlfactory::Creator;
+using xmlfactory::Factory;
+
 struct Shape {
   explicit Shape(std::string made, int size) : made(made), size(size) {}
   virtual ~Shape() = default;
@@ -17,25 +21,25 @@ struct Shape {
   int size;
 };
 
-using ShapeCreator = Creator<Shape, const XMLCh*, int>;
-using ShapeFactory = Factory<Shape, ShapeCreator, str::less<XMLCh>>;
+using ShapeCreator = Creator<Shape, const char16_t*, int>;
+using ShapeFactory = Factory<Shape, ShapeCreator, xmlfactory::str::less<char16_t>>;
 
 std::vector<std::string> deletedCreators;
 
 // Tags its products with its own label; logs its deletion.
 class LabelledCreator : public ShapeCreator {
  public:
-  LabelledCreator(const XMLCh* key, std::string label)
+  LabelledCreator(const char16_t* key, std::string label)
       : key(key), label(std::move(label)) {}
   ~LabelledCreator() override { deletedCreators.push_back(label); }
-  const XMLCh* getKey() const override { return key; }
+  const char16_t* getKey() const override { return key; }
   std::unique_ptr<Shape> create(const int& size) const override {
     if (size < 0) throw std::invalid_argument("negative size");
     return std::make_unique<Shape>(label, size);
   }
 
  private:
-  const XMLCh* key;
+  const char16_t* key;
   std::string label;
 };
 
@@ -44,7 +48,7 @@ class FactoryTest : public ::testing::Test {
   void SetUp() override { deletedCreators.clear(); }
 };
 
-std::string messageOf(ShapeFactory& factory, const XMLCh* key) {
+std::string messageOf(ShapeFactory& factory, const char16_t* key) {
   try {
     factory.create(key, 1);
   } catch (const CreateError& error) {
@@ -79,7 +83,7 @@ TEST_F(FactoryTest, ReportsUnknownKeysExactly) {
   ShapeFactory factory;
   factory.addCreator(std::make_unique<LabelledCreator>(u"Circle", "circle"));
   const struct {
-    const XMLCh* key;
+    const char16_t* key;
     const char* message;
   } cases[] = {
       {u"", "Key not found. : key="},

@@ -14,6 +14,8 @@
 
 namespace {
 
+using xmlfactory::CreateError;
+
 using Calls = std::vector<std::pair<std::u16string, std::u16string>>;
 
 class FactoryUsingXmlTest : public XercesTest {

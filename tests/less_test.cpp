@@ -6,6 +6,8 @@
 
 namespace {
 
+using xmlfactory::str::less;
+
 struct Order {
   std::u16string left;
   std::u16string right;
@@ -21,7 +23,7 @@ class LessTest : public ::testing::TestWithParam<Order> {};
 
 TEST_P(LessTest, OrdersByUnsignedUnits) {
   const Order& order = GetParam();
-  str::less<char16_t> less;
+  less<char16_t> less;
   EXPECT_EQ(less(order.left.c_str(), order.right.c_str()), order.expected);
 }
 
@@ -42,13 +44,13 @@ TEST(LessTest, ComparesContentNotAddress) {
   const std::u16string second(u"Window");
   ASSERT_NE(static_cast<const void*>(first),
             static_cast<const void*>(second.c_str()));
-  str::less<char16_t> less;
+  less<char16_t> less;
   EXPECT_FALSE(less(first, second.c_str()));
   EXPECT_FALSE(less(second.c_str(), first));
 }
 
 TEST(LessTest, TakesCharUnitsAsUnsigned) {
-  str::less<char> less;
+  less<char> less;
   EXPECT_TRUE(less("\x7F", "\x80"));
   EXPECT_FALSE(less("\x80", "\x7F"));
 }

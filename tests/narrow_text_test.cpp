@@ -9,6 +9,9 @@
 
 namespace {
 
+using xmlfactory::narrow;
+using xmlfactory::NarrowText;
+
 // Runs each case under a locale built for the tests (see LOCPATH).
 class NarrowTextTest : public ::testing::Test {
  protected:
@@ -38,10 +41,10 @@ TEST_P(NarrowTextConversion, WritesEveryCharacterWhole) {
   const Conversion& conversion = GetParam();
   use(conversion.locale);
   std::ostringstream out;
-  out << conversion.text.c_str();
+  out << narrow(conversion.text.c_str());
   EXPECT_EQ(out.str(), conversion.expected);
   std::ostringstream fromString;
-  fromString << conversion.text;
+  fromString << narrow(conversion.text);
   EXPECT_EQ(fromString.str(), conversion.expected);
 }
 
@@ -103,14 +106,15 @@ TEST_F(NarrowTextTest, StringStopsAtFirstZeroUnit) {
   use("C");
   std::u16string text(u"ab\0cd", 5);
   std::ostringstream out;
-  out << text;
+  out << narrow(text);
   EXPECT_EQ(out.str(), "ab");
 }
 
 TEST_F(NarrowTextTest, StreamWidthAppliesAndResets) {
   use("C");
   std::ostringstream out;
-  out << std::setw(5) << u"ab" << u"c" << std::setw(3) << std::left << u"";
+  out << std::setw(5) << narrow(u"ab") << narrow(u"c") << std::setw(3)
+      << std::left << narrow(u"");
   EXPECT_EQ(out.str(), "   abc   ");
 }
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using xmlfactory::CreateError;
+
 struct Document {
   const char* name;
   std::string text;

@@ -19,6 +19,8 @@
 
 namespace {
 
+using xmlfactory::CreateError;
+
 // Document `i`: windows and labels in a shape that varies with `i`; every
 // seventh document fails, in one of several ways.
 std::string document(int i) {

@@ -15,6 +15,8 @@
 
 namespace {
 
+using xmlfactory::CreateError;
+
 class WidgetFactoryTest : public XercesTest {
  protected:
   void SetUp() override {

@@ -22,5 +22,6 @@ std::unique_ptr<Widget> TextLabel::Creator::create(
 
 void TextLabel::print(std::ostream& out, int depth) const {
   indent(out, depth);
-  out << "TextLabel : name=" << name << ", text=" << text << std::endl;
+  out << "TextLabel : name=" << xmlfactory::narrow(name)
+      << ", text=" << xmlfactory::narrow(text) << std::endl;
 }

@@ -15,7 +15,7 @@ class TextLabel : public Widget {
  public:
   /// Makes a `TextLabel` from the "name" and "text" attributes of a
   /// "TextLabel" element.
-  class Creator : public CreatorUsingXml<Widget> {
+  class Creator : public xmlfactory::CreatorUsingXml<Widget> {
    public:
     ~Creator() override = default;
     /// Returns "TextLabel", the same pointer on every call.

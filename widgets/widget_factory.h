@@ -9,7 +9,9 @@
 #include "widgets/widget.h"
 
 /// Builds widget trees from XML: each child goes to its parent's `add`.
-class WidgetFactory : public FactoryUsingXml<Widget, CreatorUsingXml<Widget>> {
+class WidgetFactory
+    : public xmlfactory::FactoryUsingXml<Widget,
+                                         xmlfactory::CreatorUsingXml<Widget>> {
  public:
   ~WidgetFactory() override = default;
 

@@ -15,7 +15,7 @@
 class Window : public Widget {
  public:
   /// Makes a `Window` from the "name" attribute of a "Window" element.
-  class Creator : public CreatorUsingXml<Widget> {
+  class Creator : public xmlfactory::CreatorUsingXml<Widget> {
    public:
     ~Creator() override = default;
     /// Returns "Window", the same pointer on every call.

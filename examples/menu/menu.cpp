@@ -12,8 +12,13 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/text/narrow_text.h>
 
 namespace {
+
+using xmlfactory::CreateError;
+using xmlfactory::CreatorUsingXml;
+using xmlfactory::narrow;
 
 // The product family: an entry of a menu.
 class Entry {
@@ -34,8 +39,8 @@ class Item : public Entry {
   Item(std::u16string label, std::u16string shortcut)
       : label(std::move(label)), shortcut(std::move(shortcut)) {}
   void print(std::ostream& out, int depth) const override {
-    out << std::string(2 * depth, ' ') << label;
-    if (!shortcut.empty()) out << " [" << shortcut << "]";
+    out << std::string(2 * depth, ' ') << narrow(label);
+    if (!shortcut.empty()) out << " [" << narrow(shortcut) << "]";
     out << "\n";
   }
 
@@ -50,7 +55,7 @@ class Menu : public Entry {
     entries.push_back(std::move(entry));
   }
   void print(std::ostream& out, int depth) const override {
-    out << std::string(2 * depth, ' ') << title << ":\n";
+    out << std::string(2 * depth, ' ') << narrow(title) << ":\n";
     for (const auto& entry : entries) entry->print(out, depth + 1);
   }
 
@@ -95,7 +100,8 @@ class SeparatorCreator : public CreatorUsingXml<Entry> {
 };
 
 // Only a menu holds entries.
-class MenuFactory : public FactoryUsingXml<Entry, CreatorUsingXml<Entry>> {
+class MenuFactory
+    : public xmlfactory::FactoryUsingXml<Entry, CreatorUsingXml<Entry>> {
  public:
   MenuFactory() {
     addCreator(std::make_unique<MenuCreator>());

@@ -5,8 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-template <class Product, class Creator>
-class FactoryUsingXml;
+namespace xmlfactory {
+
+namespace detail {
+struct ErrorPlace;
+}  // namespace detail
 
 /// The one exception by which every failure to build is reported.
 class CreateError : public std::runtime_error {
@@ -30,11 +33,12 @@ class CreateError : public std::runtime_error {
 
  private:
   // The XML-driven factory places errors that arise during a parse.
-  template <class Product, class Creator>
-  friend class FactoryUsingXml;
+  friend struct detail::ErrorPlace;
 
   std::uint64_t line_ = 0;
   std::uint64_t column_ = 0;
 };
+
+}  // namespace xmlfactory
 
 #endif  // XMLFACTORY_CREATE_ERROR_H_

@@ -3,9 +3,15 @@
 
 #include <memory>
 
+namespace xmlfactory {
+
 /// Builds one kind of product from `ArgsT`; registered under a `KeyT`.
+///
+/// Derive creators from `Creator`, its other name. The class carries this
+/// name rather than `Creator` so that a class named `Creator` of your own
+/// stays visible inside the creators you derive from it.
 template <class ProductT, class KeyT, class ArgsT>
-class Creator {
+class AbstractCreator {
  public:
   /// The product base class.
   using Product = ProductT;
@@ -14,7 +20,7 @@ class Creator {
   /// The type of the arguments a product is built from.
   using Args = ArgsT;
 
-  virtual ~Creator() = default;
+  virtual ~AbstractCreator() = default;
 
   /// Returns the key under which this creator is to be registered.
   virtual Key getKey() const = 0;
@@ -22,5 +28,12 @@ class Creator {
   /// Builds one new product from `args`.
   virtual std::unique_ptr<Product> create(const Args& args) const = 0;
 };
+
+/// The creator interface: builds one kind of product from `Args`, and is
+/// registered with a `Factory` under a `Key`.
+template <class Product, class Key, class Args>
+using Creator = AbstractCreator<Product, Key, Args>;
+
+}  // namespace xmlfactory
 
 #endif  // XMLFACTORY_CREATOR_H_

@@ -7,9 +7,14 @@
 #include <utility>
 
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/text/narrow_text.h>
+#include <xmlfactory/key_writer.h>
+
+namespace xmlfactory {
 
 /// Owns creators by key and creates products by key.
+///
+/// `Creator` is the creator interface (a `Creator<Product, Key, Args>`), and
+/// `Compare` orders its keys, as `std::map` does.
 template <class Product, class Creator, class Compare>
 class Factory {
  public:
@@ -24,29 +29,38 @@ class Factory {
 
   /// Deletes every registered creator, in ascending key order.
   virtual ~Factory() {
-    for (auto& entry : creators) entry.second.reset();
+    for (auto& entry : xmlfactoryCreators_) entry.second.reset();
   }
 
   /// Creates a product with the creator registered under `key`.
+  /// @throws CreateError "Key not found. : key=" and the key, as `KeyWriter`
+  ///   writes it, when no creator is registered under `key`.
   virtual std::unique_ptr<Product> create(Key key, const Args& args) {
-    auto entry = creators.lower_bound(key);
-    if (entry == creators.end() || creators.key_comp()(key, entry->first)) {
+    auto entry = xmlfactoryCreators_.lower_bound(key);
+    if (entry == xmlfactoryCreators_.end() ||
+        xmlfactoryCreators_.key_comp()(key, entry->first)) {
       std::ostringstream message;
-      message << "Key not found. : key=" << str::oneLine(key);
+      message << "Key not found. : key=";
+      KeyWriter<Key>::write(message, key);
       throw CreateError(message.str());
     }
     return entry->second->create(args);
   }
 
   /// Takes `creator` over under its key. Returns false, and deletes the
-  /// creator, when a creator is already registered under that key.
+  /// creator, when a creator is already registered under that key; returns
+  /// false for an empty pointer.
   virtual bool addCreator(std::unique_ptr<Creator> creator) {
+    if (!creator) return false;
     Key key = creator->getKey();
-    return creators.try_emplace(key, std::move(creator)).second;
+    return xmlfactoryCreators_.try_emplace(key, std::move(creator)).second;
   }
 
  private:
-  std::map<Key, std::unique_ptr<Creator>, Compare> creators;
+  // Named so that it hides no name that a derived factory uses.
+  std::map<Key, std::unique_ptr<Creator>, Compare> xmlfactoryCreators_;
 };
+
+}  // namespace xmlfactory
 
 #endif  // XMLFACTORY_FACTORY_H_

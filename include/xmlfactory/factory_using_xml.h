@@ -3,26 +3,26 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <utility>
-#include <vector>
 
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/util/Janitor.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/build_state.h>
 #include <xmlfactory/factory.h>
-#include <xmlfactory/parse_memory.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
+
+namespace xmlfactory {
 
 /// Builds a tree of products from an XML document: each element is created by
 /// the creator registered under its qualified name, from its attributes, and
@@ -30,13 +30,13 @@
 ///
 /// The reader reads the document alone: it opens and fetches nothing else,
 /// refuses a DOCTYPE that names an external DTD and every entity declaration,
-/// and caps the nesting of elements at `maxDepth`. One factory serves one
-/// thread at a time; separate factories may build on separate threads.
+/// and caps the nesting of elements at `maxDepth`. The callbacks that build
+/// and refuse are `final`; a derived factory may override the other
+/// callbacks of `xercesc::DefaultHandler`. One factory serves one thread at a
+/// time; separate factories may build on separate threads.
 template <class Product, class Creator>
 class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
                         public xercesc::DefaultHandler {
-  using Base = Factory<Product, Creator, str::less<XMLCh>>;
-
  public:
   /// The deepest nesting of elements that a document may have.
   static constexpr std::size_t maxDepth = 10000;
@@ -44,16 +44,23 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   FactoryUsingXml() = default;
 
   /// Deletes the products still on the build stack, bottom first.
-  ~FactoryUsingXml() override { clearBuildStack(); }
+  ~FactoryUsingXml() override = default;
 
-  using Base::create;
+  using Factory<Product, Creator, str::less<XMLCh>>::create;
 
-  /// Builds the tree of the document in the file `fileName` and returns its
-  /// root. Throws `CreateError` when the build fails; every product made by
-  /// then has been deleted.
+  /// Builds the tree of the document in the local file `fileName` (a path in
+  /// the encoding of the process locale, never a URL) and returns its root.
+  /// @throws CreateError when the build fails; every product made by then
+  ///   has been deleted.
   virtual std::unique_ptr<Product> create(const char* fileName) {
-    return build(
-        [fileName](xercesc::SAX2XMLReader& reader) { reader.parse(fileName); });
+    return xmlfactoryBuild_.build(
+        *this, [fileName](xercesc::SAX2XMLReader& reader) {
+          XMLCh* path = xercesc::XMLString::transcode(fileName);
+          xercesc::ArrayJanitor<XMLCh> release(
+              path, xercesc::XMLPlatformUtils::fgMemoryManager);
+          const xercesc::LocalFileInputSource source(path);
+          reader.parse(source);
+        });
   }
 
   /// Hands `child` to `parent`, which adopts or deletes it.
@@ -62,162 +69,84 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// Builds the tree of the document that `source` supplies (a file, a
   /// buffer in memory, standard input...) and returns its root, exactly as
   /// `create(fileName)` does.
+  /// @throws CreateError when the build fails; every product made by then
+  ///   has been deleted.
   virtual std::unique_ptr<Product> create(const xercesc::InputSource& source) {
-    return build(
+    return xmlfactoryBuild_.build(
+        *this,
         [&source](xercesc::SAX2XMLReader& reader) { reader.parse(source); });
   }
 
   /// Keeps the parser's locator, which places the errors of the callbacks.
-  void setDocumentLocator(const xercesc::Locator* const locator) override {
-    this->locator = locator;
+  void setDocumentLocator(const xercesc::Locator* const locator) final {
+    xmlfactoryBuild_.locator = locator;
   }
 
   /// Creates the product of an element and pushes it onto the build stack.
   void startElement(const XMLCh* const /*uri*/,
                     const XMLCh* const /*localname*/, const XMLCh* const qname,
-                    const xercesc::Attributes& attrs) override {
-    located([&] {
-      if (buildStack.size() >= maxDepth) {
+                    const xercesc::Attributes& attrs) final {
+    xmlfactoryBuild_.located([&] {
+      if (xmlfactoryBuild_.stack.size() >= maxDepth) {
         std::ostringstream message;
         message << "Nesting too deep. : limit=" << maxDepth;
         throw CreateError(message.str());
       }
       std::unique_ptr<Product> product = this->create(qname, attrs);
       if (!product) throw CreateError("Error in Construction");
-      buildStack.push_back(std::move(product));
+      xmlfactoryBuild_.stack.push_back(std::move(product));
     });
   }
 
   /// Hands the finished product of an element to its parent's product.
   void endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
-                  const XMLCh* const /*qname*/) override {
-    if (buildStack.size() < 2) return;
-    located([&] {
-      std::unique_ptr<Product> child = std::move(buildStack.back());
-      buildStack.pop_back();
-      addChild(buildStack.back().get(), std::move(child));
+                  const XMLCh* const /*qname*/) final {
+    auto& stack = xmlfactoryBuild_.stack;
+    if (stack.size() < 2) return;
+    xmlfactoryBuild_.located([&] {
+      std::unique_ptr<Product> child = std::move(stack.back());
+      stack.pop_back();
+      addChild(stack.back().get(), std::move(child));
     });
   }
 
   /// Refuses a DOCTYPE that names an external DTD: what it declares would be
   /// silently missing, since the reader never reads it.
   void startDTD(const XMLCh* const /*name*/, const XMLCh* const /*publicId*/,
-                const XMLCh* const systemId) override {
+                const XMLCh* const systemId) final {
     if (systemId == nullptr) return;
-    located([&] {
+    xmlfactoryBuild_.located([&] {
       std::ostringstream message;
-      message << "External DTD not allowed. : systemId="
-              << str::oneLine(systemId);
+      message << "External DTD not allowed. : systemId=" << oneLine(systemId);
       throw CreateError(message.str());
     });
   }
 
   /// Refuses a general or parameter entity declaration.
   void internalEntityDecl(const XMLCh* const name,
-                          const XMLCh* const /*value*/) override {
-    located([&] { refuseEntity(name); });
+                          const XMLCh* const /*value*/) final {
+    xmlfactoryBuild_.located([&] { detail::refuseEntity(name); });
   }
 
   /// Refuses an external general or parameter entity declaration.
   void externalEntityDecl(const XMLCh* const name,
                           const XMLCh* const /*publicId*/,
-                          const XMLCh* const /*systemId*/) override {
-    located([&] { refuseEntity(name); });
+                          const XMLCh* const /*systemId*/) final {
+    xmlfactoryBuild_.located([&] { detail::refuseEntity(name); });
+  }
+
+  /// Ends the build at the first error that makes the document not
+  /// well-formed.
+  void fatalError(const xercesc::SAXParseException& exception) final {
+    throw exception;
   }
 
  private:
-  // Runs one build with `parse`, which parses with the reader it is given.
-  // Running out of memory fails the build like any other failure.
-  template <class Parse>
-  std::unique_ptr<Product> build(const Parse& parse) {
-    clearBuildStack();
-    try {
-      return parseDocument(parse);
-    } catch (const xercesc::OutOfMemoryException&) {
-    } catch (const std::bad_alloc&) {
-    }
-    clearBuildStack();
-    throw CreateError("Out of memory");
-  }
-
-  template <class Parse>
-  std::unique_ptr<Product> parseDocument(const Parse& parse) {
-    // Declared before the reader, which uses them until it is deleted.
-    ParseMemory memory;
-    xercesc::SecurityManager securityManager;
-    std::unique_ptr<xercesc::SAX2XMLReader> reader(
-        xercesc::XMLReaderFactory::createXMLReader(&memory));
-    reader->setContentHandler(this);
-    reader->setErrorHandler(this);
-    // The document alone is read: nothing external is opened or fetched, and
-    // entity declarations, the means of amplification, are refused.
-    reader->setDeclarationHandler(this);
-    reader->setLexicalHandler(this);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,
-                       true);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager,
-                        &securityManager);
-    try {
-      parse(*reader);
-      locator = nullptr;
-      if (buildStack.size() != 1) {
-        clearBuildStack();
-        throw CreateError("Error in Construction");
-      }
-      std::unique_ptr<Product> root = std::move(buildStack.back());
-      buildStack.clear();
-      return root;
-    } catch (const xercesc::XMLException& error) {
-      throw translated("XMLException : ", error.getMessage(), 0, 0);
-    } catch (const xercesc::SAXParseException& error) {
-      throw translated("SAXParseException : ", error.getMessage(),
-                       error.getLineNumber(), error.getColumnNumber());
-    } catch (...) {
-      locator = nullptr;
-      clearBuildStack();
-      throw;
-    }
-  }
-
-  // Runs `callback`. A CreateError that leaves it without a place gets the
-  // place where the parser stands.
-  template <class Callback>
-  void located(const Callback& callback) {
-    try {
-      callback();
-    } catch (CreateError& error) {
-      if (error.line_ == 0 && locator != nullptr) {
-        error.line_ = locator->getLineNumber();
-        error.column_ = locator->getColumnNumber();
-      }
-      throw;
-    }
-  }
-
-  [[noreturn]] static void refuseEntity(const XMLCh* name) {
-    std::ostringstream message;
-    message << "Entity declaration not allowed. : name=" << str::oneLine(name);
-    throw CreateError(message.str());
-  }
-
-  CreateError translated(const char* prefix, const XMLCh* parserMessage,
-                         XMLFileLoc line, XMLFileLoc column) {
-    locator = nullptr;
-    clearBuildStack();
-    std::ostringstream message;
-    message << prefix << str::oneLine(parserMessage);
-    return CreateError(message.str(), line, column);
-  }
-
-  void clearBuildStack() {
-    for (auto& product : buildStack) product.reset();
-    buildStack.clear();
-  }
-
-  std::vector<std::unique_ptr<Product>> buildStack;
-  const xercesc::Locator* locator = nullptr;
+  // The one private member, named so that it hides no name that a derived
+  // factory uses.
+  detail::BuildState<Product> xmlfactoryBuild_;
 };
+
+}  // namespace xmlfactory
 
 #endif  // XMLFACTORY_FACTORY_USING_XML_H_

@@ -48,7 +48,7 @@ class Node {
 };
 
 // Makes a Node named by the element's "name" attribute, or by its key.
-class NodeCreator : public CreatorUsingXml<Node> {
+class NodeCreator : public xmlfactory::CreatorUsingXml<Node> {
  public:
   explicit NodeCreator(const XMLCh* key) : key(key) {}
   const XMLCh* getKey() const override { return key; }
@@ -63,7 +63,7 @@ class NodeCreator : public CreatorUsingXml<Node> {
 
 // Makes no product: runs `fail`, which throws, or returns an empty pointer
 // when `fail` returns.
-class FailingCreator : public CreatorUsingXml<Node> {
+class FailingCreator : public xmlfactory::CreatorUsingXml<Node> {
  public:
   FailingCreator(const XMLCh* key, void (*fail)()) : key(key), fail(fail) {}
   const XMLCh* getKey() const override { return key; }
@@ -80,7 +80,8 @@ class FailingCreator : public CreatorUsingXml<Node> {
 // Appends each child to its parent and records the calls. A child named
 // "explode" makes addChild throw a std::logic_error, and one named "refuse" a
 // CreateError, before it adopts the child.
-class NodeFactory : public FactoryUsingXml<Node, CreatorUsingXml<Node>> {
+class NodeFactory
+    : public xmlfactory::FactoryUsingXml<Node, xmlfactory::CreatorUsingXml<Node>> {
  public:
   NodeFactory() {
     addCreator(std::make_unique<NodeCreator>(u"Node"));
@@ -90,9 +91,9 @@ class NodeFactory : public FactoryUsingXml<Node, CreatorUsingXml<Node>> {
         u"Boom", [] { throw std::runtime_error("creator failed"); }));
     addCreator(std::make_unique<FailingCreator>(u"Null", [] {}));
     addCreator(std::make_unique<FailingCreator>(
-        u"Refuse", [] { throw CreateError("Refused."); }));
+        u"Refuse", [] { throw xmlfactory::CreateError("Refused."); }));
     addCreator(std::make_unique<FailingCreator>(
-        u"Placed", [] { throw CreateError("Placed.", 7, 3); }));
+        u"Placed", [] { throw xmlfactory::CreateError("Placed.", 7, 3); }));
     addCreator(std::make_unique<FailingCreator>(
         u"Exhausted", [] { throw std::bad_alloc(); }));
   }
@@ -100,7 +101,7 @@ class NodeFactory : public FactoryUsingXml<Node, CreatorUsingXml<Node>> {
   void addChild(Node* parent, std::unique_ptr<Node> child) override {
     calls.emplace_back(parent->name, child->name);
     if (child->name == u"explode") throw std::logic_error("addChild failed");
-    if (child->name == u"refuse") throw CreateError("Child refused.");
+    if (child->name == u"refuse") throw xmlfactory::CreateError("Child refused.");
     parent->children.push_back(std::move(child));
   }
 

@@ -87,12 +87,12 @@ class XercesTest : public ::testing::Test {
   }
 
   // Returns the CreateError that building `document` raises, if any.
-  std::optional<CreateError> failureOf(NodeFactory& factory,
+  std::optional<xmlfactory::CreateError> failureOf(NodeFactory& factory,
                                        const std::string& document,
                                        Source source = Source::kFile) {
     try {
       build(factory, document, source);
-    } catch (const CreateError& error) {
+    } catch (const xmlfactory::CreateError& error) {
       return error;
     }
     return std::nullopt;
@@ -101,7 +101,7 @@ class XercesTest : public ::testing::Test {
   // Returns the message of the CreateError that building `document` raises.
   std::string errorOf(NodeFactory& factory, const std::string& document,
                       Source source = Source::kFile) {
-    std::optional<CreateError> error = failureOf(factory, document, source);
+    std::optional<xmlfactory::CreateError> error = failureOf(factory, document, source);
     return error ? error->what() : "(no error)";
   }
 

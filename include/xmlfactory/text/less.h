@@ -3,6 +3,7 @@
 
 #include <type_traits>
 
+namespace xmlfactory {
 namespace str {
 
 /// Orders zero-terminated strings unit by unit, each unit taken as unsigned.
@@ -20,5 +21,6 @@ struct less {
 };
 
 }  // namespace str
+}  // namespace xmlfactory
 
 #endif  // XMLFACTORY_TEXT_LESS_H_

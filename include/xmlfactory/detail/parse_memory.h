@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_PARSE_MEMORY_H_
-#define XMLFACTORY_PARSE_MEMORY_H_
+#ifndef XMLFACTORY_DETAIL_PARSE_MEMORY_H_
+#define XMLFACTORY_DETAIL_PARSE_MEMORY_H_
 
 #include <cstddef>
 #include <new>
@@ -8,16 +8,19 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-/// The memory of one parse. The parser loses some blocks on its error paths
-/// (a content model it was scanning, the reader of a document it cannot
-/// read); they are freed when the parse's memory is destroyed.
+namespace xmlfactory {
+namespace detail {
+
+// The memory of one parse. The parser loses some blocks on its error paths
+// (a content model it was scanning, the reader of a document it cannot
+// read); they are freed when the parse's memory is destroyed.
 class ParseMemory : public xercesc::MemoryManager {
  public:
   ParseMemory() = default;
   ParseMemory(const ParseMemory&) = delete;
   ParseMemory& operator=(const ParseMemory&) = delete;
 
-  /// Frees every block still allocated.
+  // Frees every block still allocated.
   ~ParseMemory() override {
     while (blocks.next != &blocks) {
       Header* header = blocks.next;
@@ -26,12 +29,12 @@ class ParseMemory : public xercesc::MemoryManager {
     }
   }
 
-  /// Exceptions may outlive the parse, so they use the global memory.
+  // Exceptions may outlive the parse, so they use the global memory.
   xercesc::MemoryManager* getExceptionMemoryManager() override {
     return xercesc::XMLPlatformUtils::fgMemoryManager;
   }
 
-  /// Allocates `size` bytes, as the parser's own manager would.
+  // Allocates `size` bytes, as the parser's own manager would.
   void* allocate(XMLSize_t size) override {
     void* raw = ::operator new(sizeof(Header) + size, std::nothrow);
     if (raw == nullptr) throw xercesc::OutOfMemoryException();
@@ -41,7 +44,7 @@ class ParseMemory : public xercesc::MemoryManager {
     return header + 1;
   }
 
-  /// Frees a block that `allocate` returned.
+  // Frees a block that `allocate` returned.
   void deallocate(void* block) override {
     if (block == nullptr) return;
     Header* header = static_cast<Header*>(block) - 1;
@@ -67,4 +70,7 @@ class ParseMemory : public xercesc::MemoryManager {
   Header blocks{&blocks, &blocks};
 };
 
-#endif  // XMLFACTORY_PARSE_MEMORY_H_
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_PARSE_MEMORY_H_

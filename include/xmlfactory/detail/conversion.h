@@ -1,0 +1,98 @@
+#ifndef XMLFACTORY_DETAIL_CONVERSION_H_
+#define XMLFACTORY_DETAIL_CONVERSION_H_
+
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <ostream>
+
+namespace xmlfactory {
+namespace detail {
+
+// Converts UTF-16 text to the multibyte encoding of the process locale in
+// pieces that fit on the stack, so that writing text needs no heap memory.
+struct Conversion {
+  // The number of characters converted in one piece.
+  static constexpr std::size_t kPieceCharacters = 64;
+  // Room enough for one converted piece and its terminating zero.
+  static constexpr std::size_t kPieceBytes = kPieceCharacters * MB_LEN_MAX + 1;
+
+  // Converts the next piece of `text`, at most kPieceCharacters characters,
+  // into `out` (kPieceBytes long), ends it with a zero byte and advances
+  // `text` past it. Returns the number of bytes before the zero. A pair of
+  // surrogates is never split between pieces. With `oneLine`, each line
+  // break (CR, LF, U+0085, U+2028, U+2029) becomes one space.
+  static std::size_t convertPiece(const char16_t*& text, char* out,
+                                  bool oneLine) {
+    wchar_t chunk[kPieceCharacters + 1];
+    const std::size_t characters = widen(text, chunk, oneLine);
+    std::size_t written = std::wcstombs(out, chunk, kPieceBytes);
+    if (written == static_cast<std::size_t>(-1)) {
+      written = convertEach(chunk, characters, out);
+    }
+    out[written] = '\0';
+    return written;
+  }
+
+  // Writes `text` up to its first zero unit to `out` piece by piece.
+  static void write(std::ostream& out, const char16_t* text, bool oneLine) {
+    char piece[kPieceBytes];
+    do {
+      const std::size_t length = convertPiece(text, piece, oneLine);
+      out.write(piece, static_cast<std::streamsize>(length));
+    } while (*text != 0);
+  }
+
+ private:
+  static bool isLineBreak(char16_t unit) {
+    return unit == 0x0D || unit == 0x0A || unit == 0x85 || unit == 0x2028 ||
+           unit == 0x2029;
+  }
+
+  // Moves up to kPieceCharacters characters from `text` into `chunk`,
+  // zero-terminated, and returns their number. Each surrogate pair becomes
+  // one character; a lone surrogate can be represented by no encoding and
+  // becomes '?' at once.
+  static std::size_t widen(const char16_t*& text, wchar_t* chunk,
+                           bool oneLine) {
+    std::size_t characters = 0;
+    for (; *text != 0 && characters < kPieceCharacters; ++text) {
+      const char16_t unit = *text;
+      if ((unit & 0xF800) != 0xD800) {
+        chunk[characters++] =
+            oneLine && isLineBreak(unit) ? L' ' : static_cast<wchar_t>(unit);
+      } else if (unit <= 0xDBFF && (text[1] & 0xFC00) == 0xDC00) {
+        chunk[characters++] = static_cast<wchar_t>(
+            0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00));
+        ++text;
+      } else {
+        chunk[characters++] = L'?';
+      }
+    }
+    chunk[characters] = L'\0';
+    return characters;
+  }
+
+  // Converts character by character, writing '?' for each character that the
+  // locale cannot represent. Returns the number of bytes written.
+  static std::size_t convertEach(const wchar_t* chunk, std::size_t characters,
+                                 char* out) {
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < characters; ++i) {
+      const wchar_t one[] = {chunk[i], L'\0'};
+      char converted[MB_LEN_MAX + 1];
+      const std::size_t length = std::wcstombs(converted, one, sizeof converted);
+      if (length == static_cast<std::size_t>(-1)) {
+        out[written++] = '?';
+      } else {
+        for (std::size_t j = 0; j < length; ++j) out[written++] = converted[j];
+      }
+    }
+    return written;
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_CONVERSION_H_
