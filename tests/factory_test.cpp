@@ -173,4 +173,79 @@ TEST_F(FactoryTest, WorksWithOtherKeyTypes) {
   }
 }
 
+// Keys that a stream cannot write: the factory needs no output operator.
+enum class Colour { kRed = 2, kBlue = 7 };
+struct Point {
+  int x, y;
+  bool operator<(const Point& other) const {
+    return x < other.x || (x == other.x && y < other.y);
+  }
+};
+// A key type that says how it reads in messages.
+struct Named {
+  const char* name;
+  bool operator<(const Named& other) const {
+    return std::string(name) < other.name;
+  }
+};
+
+}  // namespace
+
+template <>
+struct xmlfactory::KeyWriter<Named> {
+  static void write(std::ostream& out, const Named& key) {
+    out << '<' << key.name << '>';
+  }
+};
+
+namespace {
+
+template <class Key>
+class KeyedCreator : public Creator<Plain, Key, int> {
+ public:
+  explicit KeyedCreator(Key key) : key(key) {}
+  Key getKey() const override { return key; }
+  std::unique_ptr<Plain> create(const int&) const override {
+    return std::make_unique<Plain>();
+  }
+
+ private:
+  Key key;
+};
+
+// Registers `known` and returns the message of looking `missing` up.
+template <class Key, class Compare = std::less<Key>>
+std::string missingKeyMessage(Key known, Key missing) {
+  Factory<Plain, KeyedCreator<Key>, Compare> factory;
+  factory.addCreator(std::make_unique<KeyedCreator<Key>>(known));
+  EXPECT_NE(factory.create(known, 0), nullptr);
+  try {
+    factory.create(missing, 0);
+  } catch (const CreateError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST_F(FactoryTest, WritesEachKindOfKeyIntoTheMessage) {
+  EXPECT_EQ(missingKeyMessage(Colour::kRed, Colour::kBlue),
+            "Key not found. : key=7");
+  EXPECT_EQ(missingKeyMessage(Point{1, 2}, Point{3, 4}),
+            "Key not found. : key=");
+  EXPECT_EQ(missingKeyMessage(Named{"a"}, Named{"b"}),
+            "Key not found. : key=<b>");
+  EXPECT_EQ(missingKeyMessage('a', 'b'), "Key not found. : key=b");
+  // A UTF-16 key is text, on one line.
+  EXPECT_EQ((missingKeyMessage<const char16_t*,
+                               xmlfactory::str::less<char16_t>>(u"a",
+                                                                u"x\ny")),
+            "Key not found. : key=x y");
+}
+
+TEST_F(FactoryTest, RefusesAnEmptyCreator) {
+  ShapeFactory factory;
+  EXPECT_FALSE(factory.addCreator(nullptr));
+  EXPECT_EQ(messageOf(factory, u""), "Key not found. : key=");
+}
+
 }  // namespace

@@ -252,4 +252,22 @@ TEST_F(FactoryUsingXmlTest, CapsNesting) {
   EXPECT_EQ(Node::created, static_cast<int>(2 * limit));
 }
 
+// Before the parser library is started, and after it has been stopped, a
+// build fails cleanly.
+TEST(FactoryUsingXmlWithoutParser, RefusesToBuild) {
+  NodeFactory factory;
+  for (const char* when : {"before Initialize", "after Terminate"}) {
+    SCOPED_TRACE(when);
+    try {
+      factory.create("doc.xml");
+      ADD_FAILURE() << "no exception";
+    } catch (const CreateError& error) {
+      EXPECT_STREQ(error.what(), "Parser library not initialized.");
+      EXPECT_EQ(error.line(), 0u);
+    }
+    xercesc::XMLPlatformUtils::Initialize();
+    xercesc::XMLPlatformUtils::Terminate();
+  }
+}
+
 }  // namespace

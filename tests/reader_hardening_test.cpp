@@ -2,6 +2,7 @@
 // the loopback address must not connect to it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <xmlfactory/factory_using_xml.h>
@@ -81,6 +82,21 @@ TEST_F(ReaderHardeningTest, StopsEntityAmplificationAtTheFirstDeclaration) {
   laughs += "]><Node name='&lol9;'/>";
   EXPECT_EQ(errorOf(factory, laughs),
             "Entity declaration not allowed. : name=lol0");
+}
+
+// A file name is a local path: a URL names a file that does not exist.
+TEST_F(ReaderHardeningTest, OpensAFileNameAsALocalPathOnly) {
+  const std::string url = listener.url("doc.xml");
+  std::string outcome;
+  try {
+    factory.create(url.c_str());
+  } catch (const CreateError& error) {
+    outcome = error.what();
+  }
+  EXPECT_EQ(listener.connections(), 0);
+  EXPECT_EQ(outcome,
+            "SAXParseException : unable to open primary document entity '" +
+                std::filesystem::current_path().string() + "/" + url + "'");
 }
 
 }  // namespace
