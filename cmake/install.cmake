@@ -77,21 +77,23 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libxmlfactory-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libxerces-c-dev (>= 3.2)")
+# Each component's description begins with its own summary line.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
 "key-driven object factory that builds object trees from XML
- xmlfactory is a header-only C++17 library on the Xerces-C SAX2 parser.
- Creators are registered under keys; the XML-driven factory turns each
- element of a document into a product made by the creator registered under
- the element's name, from the element's attributes, and nested elements
- into nested products.
- .
- This package holds the headers, the CMake package and the pkg-config file.")
+xmlfactory is a header-only C++17 library on the Xerces-C SAX2 parser.
+Creators are registered under keys; the XML-driven factory turns each
+element of a document into a product made by the creator registered under
+the element's name, from the element's attributes, and nested elements
+into nested products.
+
+This package holds the headers, the CMake package and the pkg-config file.")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME widgets)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
 "prints the widget tree described by widgets.xml
- widgets reads widgets.xml from the current directory, builds a tree of
- windows and text labels from it with the xmlfactory library, and prints
- the tree one line per widget, indented with tabs.")
+widgets reads widgets.xml from the current directory, builds a tree of
+windows and text labels from it with the xmlfactory library, and prints
+the tree one line per widget, indented with tabs.")
 include(CPack)

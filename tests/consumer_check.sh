@@ -1,38 +1,110 @@
 #!/usr/bin/env bash
-# Builds the example program of examples/menu as another project would and
-# checks what it prints against examples/menu/expected.txt: either against
-# the package that BUILD_DIR installs into a temporary prefix (find_package),
-# or against this source tree through add_subdirectory.
-# Usage: consumer_check.sh package|subdirectory SOURCE_DIR BUILD_DIR
+# Uses the library as another project would, and checks what it gets.
+#   package: configures, builds and installs the library alone into a
+#     temporary prefix, checks the installed files, then builds
+#     examples/menu against it with find_package and with pkg-config from a
+#     plain Makefile, and diffs its output with examples/menu/expected.txt.
+#   subdirectory: builds examples/menu with this tree added through
+#     add_subdirectory, and checks that nothing else of ours is configured,
+#     built or installed.
+#   matrix: compiles the consumer units of tests/consumer with g++ and
+#     clang++-14, in C++17 and C++20, with strict warnings as errors and the
+#     headers through -I, runs them, and checks that a derived factory cannot
+#     override the callbacks that refuse.
+# Usage: consumer_check.sh package|subdirectory|matrix SOURCE_DIR
 set -euo pipefail
-mode=$1 source=$(realpath "$2") build=$(realpath "$3")
+mode=$1 source=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror")
+strict=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror)
+
+# Runs a command quietly; shows its output when it fails.
+quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }; }
+
+check_menu() {
+  "$1" >"$work/out"
+  diff -u "$source/examples/menu/expected.txt" "$work/out"
+}
 
 case $mode in
   package)
-    cmake --install "$build" --prefix "$work/prefix" >/dev/null
+    quiet cmake -S "$source" -B "$work/lib" -DCMAKE_BUILD_TYPE=Release \
+      -DXMLFACTORY_PROGRAM=OFF -DXMLFACTORY_TESTS=OFF -DXMLFACTORY_BENCH=OFF \
+      -DXMLFACTORY_INSTALL=ON
+    quiet cmake --build "$work/lib"
+    quiet cmake --install "$work/lib" --prefix "$work/prefix"
     for file in include/xmlfactory/factory_using_xml.h \
-        include/xmlfactory/creator_using_xml.h include/xmlfactory/create_error.h \
-        lib/cmake/xmlfactory/xmlfactoryConfigVersion.cmake bin/widgets; do
+        include/xmlfactory/version.h include/xmlfactory/detail/parse_memory.h \
+        share/cmake/xmlfactory/xmlfactoryConfig.cmake \
+        share/cmake/xmlfactory/xmlfactoryConfigVersion.cmake \
+        share/pkgconfig/xmlfactory.pc share/doc/xmlfactory/LICENSE; do
       [[ -f $work/prefix/$file ]] || { echo "not installed: $file"; exit 1; }
     done
-    flags+=("-DCMAKE_PREFIX_PATH=$work/prefix")
+    if [[ -e $work/prefix/bin || -e $work/prefix/lib ]]; then
+      echo "the library alone installed more:"; find "$work/prefix"; exit 1
+    fi
+    quiet cmake -S "$source/examples/menu" -B "$work/menu" \
+      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
+      "-DCMAKE_PREFIX_PATH=$work/prefix"
+    quiet cmake --build "$work/menu"
+    check_menu "$work/menu/menu"
+    mkdir "$work/make"
+    cp "$source/examples/menu/menu.cpp" "$source/examples/menu/Makefile" \
+      "$work/make"
+    PKG_CONFIG_PATH=$work/prefix/share/pkgconfig quiet make -C "$work/make"
+    check_menu "$work/make/menu"
+    # A standard given on the command line is the one the build uses.
+    quiet cmake -S "$source" -B "$work/std" -DCMAKE_CXX_STANDARD=17 \
+      -DXMLFACTORY_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+    grep -q -- '-std=c++17 .*app/main.cpp' "$work/std/compile_commands.json" ||
+      { echo "CMAKE_CXX_STANDARD=17 was not respected"; exit 1; }
     ;;
   subdirectory)
-    flags+=("-DXMLFACTORY_SOURCE_DIR=$source")
+    quiet cmake -S "$source/examples/menu" -B "$work/menu" \
+      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
+      "-DXMLFACTORY_SOURCE_DIR=$source"
+    quiet cmake --build "$work/menu"
+    check_menu "$work/menu/menu"
+    quiet cmake --build "$work/menu" --target help
+    if grep -qE '^\.\.\. (widgets|widget_model|make_document)$' "$work/log" ||
+        [[ -e $work/menu/xmlfactory/tests ]]; then
+      echo "more than the library was configured:"; cat "$work/log"; exit 1
+    fi
+    quiet cmake --install "$work/menu" --prefix "$work/prefix"
+    if [[ -e $work/prefix ]]; then
+      echo "add_subdirectory installed files:"; find "$work/prefix"; exit 1
+    fi
+    ;;
+  matrix)
+    for compiler in g++ clang++-14; do
+      for standard in 17 20; do
+        "$compiler" -std=c++$standard "${strict[@]}" -I"$source/include" \
+          "$source/tests/consumer/clashing_names.cpp" \
+          "$source/tests/consumer/second_unit.cpp" -lxerces-c -o "$work/consumer"
+        expected="12the consumer's own error|the consumer's own str|consumer<abc>|111|5 Key not found. : key=7 abc"
+        [[ $standard == 17 ]] && expected+=" address" || expected+=" deleted"
+        expected+=" $(sed -n 's/^#define XMLFACTORY_VERSION_STRING "\(.*\)"$/\1/p' \
+          "$source/include/xmlfactory/version.h")"
+        actual=$("$work/consumer")
+        if [[ $actual != "$expected" ]]; then
+          printf '%s C++%s printed\n  %s\nexpected\n  %s\n' "$compiler" \
+            "$standard" "$actual" "$expected"
+          exit 1
+        fi
+        echo "$compiler C++$standard: consumer compiled cleanly and printed as expected"
+      done
+    done
+    for callback in 1 2 3 4 5; do
+      if g++ -std=c++17 -fsyntax-only -DOVERRIDE=$callback -I"$source/include" \
+          "$source/tests/consumer/overrides_refusal.cpp" 2>"$work/log"; then
+        echo "override $callback of a final callback compiled"; exit 1
+      fi
+      grep -q "final" "$work/log" || { cat "$work/log"; exit 1; }
+    done
+    g++ -std=c++17 -fsyntax-only -DOVERRIDE=0 -I"$source/include" \
+      "$source/tests/consumer/overrides_refusal.cpp"
+    echo "a derived factory can override none of the final callbacks"
     ;;
   *) echo "unknown mode $mode"; exit 2 ;;
 esac
-
-cmake -S "$source/examples/menu" -B "$work/menu" "${flags[@]}" >"$work/log" 2>&1 ||
-  { cat "$work/log"; exit 1; }
-cmake --build "$work/menu" -j 2 >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-if [[ $mode == subdirectory && -e $work/menu/xmlfactory/tests ]]; then
-  echo "the tests are built when the project is not the top-level one"
-  exit 1
-fi
-"$work/menu/menu" > "$work/out"
-diff -u "$source/examples/menu/expected.txt" "$work/out"
-echo "menu built through $mode: output as expected"
+echo "consumer check $mode: passed"

@@ -22,7 +22,8 @@ struct Shape {
 };
 
 using ShapeCreator = Creator<Shape, const char16_t*, int>;
-using ShapeFactory = Factory<Shape, ShapeCreator, xmlfactory::str::less<char16_t>>;
+using ShapeFactory =
+    Factory<Shape, ShapeCreator, xmlfactory::str::less<char16_t>>;
 
 std::vector<std::string> deletedCreators;
 
@@ -236,10 +237,10 @@ TEST_F(FactoryTest, WritesEachKindOfKeyIntoTheMessage) {
             "Key not found. : key=<b>");
   EXPECT_EQ(missingKeyMessage('a', 'b'), "Key not found. : key=b");
   // A UTF-16 key is text, on one line.
-  EXPECT_EQ((missingKeyMessage<const char16_t*,
-                               xmlfactory::str::less<char16_t>>(u"a",
-                                                                u"x\ny")),
-            "Key not found. : key=x y");
+  EXPECT_EQ(
+      (missingKeyMessage<const char16_t*, xmlfactory::str::less<char16_t>>(
+          u"a", u"x\ny")),
+      "Key not found. : key=x y");
 }
 
 TEST_F(FactoryTest, RefusesAnEmptyCreator) {

@@ -27,7 +27,6 @@ void Window::add(std::unique_ptr<Widget> child) {
 void Window::print(std::ostream& out, int depth) const {
   indent(out, depth);
   out << "Window : name=" << xmlfactory::narrow(name)
-      << ", numChildren=" << children.size()
-      << std::endl;
+      << ", numChildren=" << children.size() << std::endl;
   for (const auto& child : children) child->print(out, depth + 1);
 }

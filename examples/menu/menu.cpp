@@ -1,5 +1,6 @@
 // Builds menus of items and separators from documents held in memory, and
 // prints each menu, or its error with the line and column where it arose.
+#include <cstddef>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -24,21 +25,21 @@ using xmlfactory::narrow;
 class Entry {
  public:
   virtual ~Entry() = default;
-  virtual void print(std::ostream& out, int depth) const = 0;
+  virtual void print(std::ostream& out, std::size_t depth) const = 0;
 };
 
 class Separator : public Entry {
  public:
-  void print(std::ostream& out, int depth) const override {
+  void print(std::ostream& out, std::size_t depth) const override {
     out << std::string(2 * depth, ' ') << "----\n";
   }
 };
 
 class Item : public Entry {
  public:
-  Item(std::u16string label, std::u16string shortcut)
-      : label(std::move(label)), shortcut(std::move(shortcut)) {}
-  void print(std::ostream& out, int depth) const override {
+  Item(std::u16string itemLabel, std::u16string itemShortcut)
+      : label(std::move(itemLabel)), shortcut(std::move(itemShortcut)) {}
+  void print(std::ostream& out, std::size_t depth) const override {
     out << std::string(2 * depth, ' ') << narrow(label);
     if (!shortcut.empty()) out << " [" << narrow(shortcut) << "]";
     out << "\n";
@@ -50,11 +51,11 @@ class Item : public Entry {
 
 class Menu : public Entry {
  public:
-  explicit Menu(std::u16string title) : title(std::move(title)) {}
+  explicit Menu(std::u16string menuTitle) : title(std::move(menuTitle)) {}
   void add(std::unique_ptr<Entry> entry) {
     entries.push_back(std::move(entry));
   }
-  void print(std::ostream& out, int depth) const override {
+  void print(std::ostream& out, std::size_t depth) const override {
     out << std::string(2 * depth, ' ') << narrow(title) << ":\n";
     for (const auto& entry : entries) entry->print(out, depth + 1);
   }

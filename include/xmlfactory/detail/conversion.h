@@ -81,7 +81,8 @@ struct Conversion {
     for (std::size_t i = 0; i < characters; ++i) {
       const wchar_t one[] = {chunk[i], L'\0'};
       char converted[MB_LEN_MAX + 1];
-      const std::size_t length = std::wcstombs(converted, one, sizeof converted);
+      const std::size_t length =
+          std::wcstombs(converted, one, sizeof converted);
       if (length == static_cast<std::size_t>(-1)) {
         out[written++] = '?';
       } else {

@@ -67,8 +67,8 @@ class NarrowView {
     std::string bytes;
     char piece[detail::Conversion::kPieceBytes];
     for (const XMLCh* text = view.text_; *text != 0;) {
-      bytes.append(piece,
-                   detail::Conversion::convertPiece(text, piece, view.oneLine_));
+      bytes.append(
+          piece, detail::Conversion::convertPiece(text, piece, view.oneLine_));
     }
     out << bytes;
     return out;

@@ -1,0 +1,71 @@
+// The consumer's second translation unit: the library's headers alone, with
+// no output operator of the consumer's.
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/creator.h>
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory.h>
+#include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/key_writer.h>
+#include <xmlfactory/text/less.h>
+#include <xmlfactory/text/narrow_text.h>
+#include <xmlfactory/version.h>
+
+#include "consumer.h"
+
+namespace {
+
+template <class T, class = void>
+struct Streamable : std::false_type {};
+template <class T>
+struct Streamable<T, std::void_t<decltype(std::declval<std::ostream&>()
+                                          << std::declval<T>())>>
+    : std::true_type {};
+
+// What `out << u"abc"` means here: what the standard alone makes of it.
+std::string plainMeaning() {
+#if __cplusplus >= 202002L
+  static_assert(!Streamable<const char16_t*>::value,
+                "char16_t text must not be writable to a narrow stream");
+  return "deleted";
+#else
+  const char16_t* text = u"abc";
+  std::ostringstream written, address;
+  written << text;
+  address << static_cast<const void*>(text);
+  return written.str() == address.str() ? "address" : "text";
+#endif
+}
+
+enum class Colour { kRed = 2, kBlue = 7 };
+
+class ColourCreator : public xmlfactory::Creator<Thing, Colour, int> {
+ public:
+  Colour getKey() const override { return Colour::kRed; }
+  std::unique_ptr<Thing> create(const int& value) const override {
+    return std::make_unique<Thing>(value);
+  }
+};
+
+}  // namespace
+
+std::string otherUnit() {
+  xmlfactory::Factory<Thing, ColourCreator, std::less<Colour>> factory;
+  factory.addCreator(std::make_unique<ColourCreator>());
+  std::ostringstream out;
+  out << factory.create(Colour::kRed, 5)->value << " ";
+  try {
+    factory.create(Colour::kBlue, 0);
+  } catch (const xmlfactory::CreateError& error) {
+    out << error.what();
+  }
+  out << " " << xmlfactory::narrow(u"abc") << " " << plainMeaning() << " "
+      << XMLFACTORY_VERSION_STRING;
+  return out.str();
+}
