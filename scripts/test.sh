@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the default and
-# the sanitizer presets (each with the end-to-end tests and the XML
-# conformance sweep, the default one also under valgrind and with the builds
-# of another project against the library), the threads test under
-# ThreadSanitizer, then a two-minute fuzzing run on an instrumented parser.
-# Warnings are errors when CI is set.
+# Installs what is missing, then builds and runs every test: the default
+# (g++, with the API reference), clang and sanitizer presets (each with the
+# end-to-end tests and the XML conformance sweep; all but the sanitizer one
+# also under valgrind, with the builds of other projects against the library
+# and with the Debian packages), the threads test under ThreadSanitizer, then
+# a two-minute fuzzing run on an instrumented parser. Warnings are errors
+# when CI is set, and always under the clang preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh valgrind strace clang-14 libclang-rt-14-dev dpkg-dev \
-  libicu-dev
+  libicu-dev doxygen lintian pkg-config
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 jobs=$(nproc)
 
-for preset in default asan; do
+for preset in default clang asan; do
   echo "=== $preset ==="
-  cmake --preset "$preset" -DXMLFACTORY_WERROR="$werror" >/dev/null
+  strict=$werror
+  [[ $preset == clang ]] && strict=ON
+  cmake --preset "$preset" -DXMLFACTORY_WERROR="$strict" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
