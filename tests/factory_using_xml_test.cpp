@@ -63,6 +63,7 @@ TEST_F(FactoryUsingXmlTest, LooksPrefixedElementsUpByQualifiedName) {
 }
 
 struct Failure {
+  const char* name;
   const char* document;
   const char* message;
   std::uint64_t line;  // where the failure is placed, 0 for nowhere
@@ -78,8 +79,9 @@ class FactoryUsingXmlFailure
       public ::testing::WithParamInterface<std::tuple<Failure, Source>> {};
 
 // Each failure is placed on its own line of the document, and read from each
-// kind of source.
-TEST_P(FactoryUsingXmlFailure, DeletesEveryProductPlacesTheErrorStaysUsable) {
+// kind of source. A failed build deletes every product, places the error, and
+// leaves the factory usable.
+TEST_P(FactoryUsingXmlFailure, FailsCleanly) {
   const auto& [failure, source] = GetParam();
   std::optional<CreateError> error =
       failureOf(factory, failure.document, source);
@@ -93,55 +95,67 @@ TEST_P(FactoryUsingXmlFailure, DeletesEveryProductPlacesTheErrorStaysUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FactoryUsingXmlFailure,
+    Failure, FactoryUsingXmlFailure,
     ::testing::Combine(
         ::testing::Values(
-            Failure{"<Node>\n<Node/>\n<Node><Node/><Unknown/></Node></Node>",
+            Failure{"UnknownKey",
+                    "<Node>\n<Node/>\n<Node><Node/><Unknown/></Node></Node>",
                     "Key not found. : key=Unknown", 3, 24},
-            Failure{"<Node><Node/>\n  <node/></Node>",
+            Failure{"KeyInOtherCase", "<Node><Node/>\n  <node/></Node>",
                     "Key not found. : key=node", 2, 10},
-            Failure{"<Node>\n<Node>\n<Null/></Node></Node>",
+            Failure{"EmptyProduct", "<Node>\n<Node>\n<Null/></Node></Node>",
                     "Error in Construction", 3, 8},
-            Failure{"<Node>\n<Refuse/></Node>", "Refused.", 2, 10},
-            Failure{"<Node>\n<Placed/></Node>", "Placed.", 7, 3},
-            Failure{"<Node><Node/>\n<Node name='refuse'>\n<Node/></Node>"
+            Failure{"CreatorRefuses", "<Node>\n<Refuse/></Node>", "Refused.", 2,
+                    10},
+            Failure{"CreatorPlaces", "<Node>\n<Placed/></Node>", "Placed.", 7,
+                    3},
+            Failure{"ChildRefused",
+                    "<Node><Node/>\n<Node name='refuse'>\n<Node/></Node>"
                     "</Node>",
                     "Child refused.", 3, 15},
-            Failure{"<Node><Node>\n</Node>",
+            Failure{"Unclosed", "<Node><Node>\n</Node>",
                     "SAXParseException : input ended before all started tags "
                     "were ended; last tag started is 'Node'",
                     2, 8},
-            Failure{"", "SAXParseException : invalid document structure", 1, 1},
-            Failure{"<Node><Node/>\n\n</Nope>",
+            Failure{"EmptyDocument", "",
+                    "SAXParseException : invalid document structure", 1, 1},
+            Failure{"WrongEndTag", "<Node><Node/>\n\n</Nope>",
                     "SAXParseException : expected end of tag 'Node'", 3, 3},
             // The parser loses its partial content model here unless the
             // parse's memory frees it.
-            Failure{"<!DOCTYPE Node [\n<!ELEMENT Node ((#PCDATA))>]><Node/>",
+            Failure{"BadContentModel",
+                    "<!DOCTYPE Node [\n<!ELEMENT Node ((#PCDATA))>]><Node/>",
                     "SAXParseException : element name expected", 2, 18},
-            Failure{"<!DOCTYPE Node [\n<!ENTITY e 'x'>]><Node/>",
+            Failure{"Entity", "<!DOCTYPE Node [\n<!ENTITY e 'x'>]><Node/>",
                     "Entity declaration not allowed. : name=e", 2, 16},
-            Failure{"<!DOCTYPE Node [<!ENTITY % pe 'x'>]><Node/>",
+            Failure{"ParameterEntity",
+                    "<!DOCTYPE Node [<!ENTITY % pe 'x'>]><Node/>",
                     "Entity declaration not allowed. : name=%pe", 1, 35},
             Failure{
+                "ExternalEntity",
                 "<!DOCTYPE Node [<!ENTITY ext SYSTEM 'file:///etc/passwd'>]>"
                 "<Node>&ext;</Node>",
                 "Entity declaration not allowed. : name=ext", 1, 58},
-            Failure{"<!DOCTYPE Node [<!ENTITY % ext SYSTEM 'x.dtd'> %ext;]>"
+            Failure{"ExternalParameterEntity",
+                    "<!DOCTYPE Node [<!ENTITY % ext SYSTEM 'x.dtd'> %ext;]>"
                     "<Node/>",
                     "Entity declaration not allowed. : name=%ext", 1, 47},
-            Failure{"<?xml version='1.0'?>\n<!DOCTYPE Node SYSTEM 'x.dtd'>"
+            Failure{"ExternalDtd",
+                    "<?xml version='1.0'?>\n<!DOCTYPE Node SYSTEM 'x.dtd'>"
                     "<Node name='a&foo;b'/>",
                     "External DTD not allowed. : systemId=x.dtd", 2, 30},
             // A message that quotes the document stays on one line.
             Failure{
+                "BadEncoding",
                 "<?xml version=\"1.0\" encoding=\"UTF-8?>\n<Node name=\"w\"/>",
                 "SAXParseException : invalid XML encoding declaration "
                 "'UTF-8?> <Node name='",
                 2, 13},
-            Failure{"<Node>\n<Exhausted/></Node>", "Out of memory", 0, 0}),
+            Failure{"OutOfMemory", "<Node>\n<Exhausted/></Node>",
+                    "Out of memory", 0, 0}),
         ::testing::Values(Source::kFile, Source::kMemory, Source::kStdin)),
     [](const auto& info) {
-      return std::to_string(info.index / 3) + "_" +
+      return std::string(std::get<0>(info.param).name) + "_" +
              nameOf(std::get<1>(info.param));
     });
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <iomanip>
 #include <sstream>
@@ -86,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                          for (int i = 0; i < 200; ++i) s += "\u3042";
                          return s;
                        }()},
-        Conversion{"C", u"", ""}));
+        Conversion{"C", u"", ""}),
+    [](const auto& info) {
+      std::string locale = info.param.locale;
+      locale.erase(0, locale.find('.') + 1);
+      locale.erase(std::remove(locale.begin(), locale.end(), '-'),
+                   locale.end());
+      return std::to_string(info.index) + "_" + locale;
+    });
 
 TEST_F(NarrowTextTest, EmptyTextIsOneZeroByte) {
   use("C");
