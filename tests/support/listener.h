@@ -14,10 +14,12 @@
 #include <vector>
 
 // A TCP listener on 127.0.0.1 that accepts every connection and never
-// answers, the way a stalled server would; counts the connections.
+// answers, the way a stalled server would, or with `hangUp` closes it at
+// once, so that a client fails fast; counts the connections.
 class Listener {
  public:
-  Listener() : fd(socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit Listener(bool hangUp = false)
+      : fd(socket(AF_INET, SOCK_STREAM, 0)), hangUp(hangUp) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -55,7 +57,11 @@ class Listener {
       if (poll(&ready, 1, 20) == 1) {
         int client = accept(fd, nullptr, nullptr);
         if (client >= 0) {
-          clients.push_back(client);
+          if (hangUp) {
+            close(client);
+          } else {
+            clients.push_back(client);
+          }
           ++accepted;
         }
       }
@@ -63,6 +69,7 @@ class Listener {
   }
 
   int fd;
+  bool hangUp;
   int port = 0;
   std::atomic<bool> stop{false};
   std::atomic<int> accepted{0};

@@ -13,25 +13,48 @@
 namespace xmlfactory {
 namespace detail {
 
+// The reader's guards, each of which keeps the document from reaching
+// beyond itself on its own.
+enum ReaderGuard : unsigned {
+  // The external DTD subset is neither opened nor fetched.
+  kNoExternalDtd = 1u << 0,
+  // No external entity (DTD, entity, schema) is resolved by default: only an
+  // entity resolver could supply one, and the reader has none.
+  kNoEntityResolution = 1u << 1,
+  // Schemas named by xsi:schemaLocation are neither opened nor fetched.
+  kNoSchemaLoading = 1u << 2,
+  // The security manager caps how far entities may expand.
+  kExpansionLimit = 1u << 3,
+  kAllGuards = (1u << 4) - 1,
+};
+
 // Makes a SAX2 reader that allocates from `memory` and reports everything to
-// `handler`. It reads the document alone: it opens and fetches no external
-// DTD, entity or schema, and `securityManager` caps what entities may expand
-// to. `memory` and `securityManager` must outlive the reader.
+// `handler`, with the `guards` in force: by default all of them, so that it
+// reads the document alone. `memory` and `securityManager` must outlive the
+// reader.
 inline std::unique_ptr<xercesc::SAX2XMLReader> makeReader(
     xercesc::MemoryManager& memory, xercesc::SecurityManager& securityManager,
-    xercesc::DefaultHandler& handler) {
+    xercesc::DefaultHandler& handler, unsigned guards = kAllGuards) {
   std::unique_ptr<xercesc::SAX2XMLReader> reader(
       xercesc::XMLReaderFactory::createXMLReader(&memory));
   reader->setContentHandler(&handler);
   reader->setErrorHandler(&handler);
   reader->setDeclarationHandler(&handler);
   reader->setLexicalHandler(&handler);
-  reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-  reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,
-                     true);
-  reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-  reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager,
-                      &securityManager);
+  if (guards & kNoExternalDtd) {
+    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+  }
+  if (guards & kNoEntityResolution) {
+    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,
+                       true);
+  }
+  if (guards & kNoSchemaLoading) {
+    reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+  }
+  if (guards & kExpansionLimit) {
+    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager,
+                        &securityManager);
+  }
   return reader;
 }
 
