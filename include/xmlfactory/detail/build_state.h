@@ -69,7 +69,7 @@ class BuildState {
     } catch (const xercesc::OutOfMemoryException&) {
     } catch (const std::bad_alloc&) {
     }
-    clear();
+    // parseDocument has deleted every product on its way out.
     throw CreateError("Out of memory");
   }
 

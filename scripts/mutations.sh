@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Deletes or inverts each guard of the library in turn, in a scratch copy of
+# the tree, builds, runs the tests and prints whether a test failed: a guard
+# whose mutant survives is a guard that no test pins. A tool for developers,
+# not part of CI; it takes about a minute a mutant on two cores.
+# Usage: scripts/mutations.sh [NAME-PATTERN]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+pattern=${1:-.}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+quick='conformance|valgrind|consumer|debian'
+
+# name | file | preset | regular expression | replacement
+mutants=$(cat <<'LIST'
+setting: no external DTD|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadExternalDTD, false\);|
+setting: no default entity resolution|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
+setting: no schema loading|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
+setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|
+refusal: external DTD|include/xmlfactory/factory_using_xml.h|default|if \(systemId == nullptr\) return;|return;
+refusal: entity declaration|include/xmlfactory/factory_using_xml.h|default|(internalEntityDecl\([^{]*\{)\s*xmlfactoryBuild_\.located\(\[&\] \{ detail::refuseEntity\(name\); \}\);|\1
+refusal: external entity declaration|include/xmlfactory/factory_using_xml.h|default|(externalEntityDecl\([^{]*\{)\s*xmlfactoryBuild_\.located\(\[&\] \{ detail::refuseEntity\(name\); \}\);|\1
+refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\)|if (false)
+refusal: not well-formed|include/xmlfactory/factory_using_xml.h|default|throw exception;|(void)exception;
+refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
+local-file rule|include/xmlfactory/factory_using_xml.h|default|XMLCh\* path = .*?reader\.parse\(source\);|reader.parse(fileName);
+nesting cap|include/xmlfactory/factory_using_xml.h|default|xmlfactoryBuild_\.stack\.size\(\) >= maxDepth|false
+cleared: after a failed callback|include/xmlfactory/detail/build_state.h|default|locator = nullptr;\s*clear\(\);\s*throw;|locator = nullptr;\n      throw;
+cleared: after a parser error|include/xmlfactory/detail/build_state.h|default|(XMLFileLoc column\) \{\s*locator = nullptr;)\s*clear\(\);|\1
+cleared: without a single root|include/xmlfactory/detail/build_state.h|default|if \(stack\.size\(\) != 1\) \{\s*clear\(\);|if (stack.size() != 1) {
+freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
+flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
+LIST
+)
+
+# Builds the scratch copy under `preset` and runs its quick tests; prints
+# "killed" when a test fails, "survived" when all pass.
+run_tests() {
+  local preset=$1 log=$scratch/log
+  # Less optimisation builds faster; the tests set no bound it would miss.
+  cmake --preset "$preset" -S "$scratch/tree" -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+    -DXMLFACTORY_DOCS=OFF >"$log" 2>&1 &&
+    cmake --build --preset "$preset" -j "$(nproc)" >>"$log" 2>&1 ||
+    { echo "killed (does not build)"; return; }
+  if ctest --preset "$preset" -j "$(nproc)" -E "$quick" --timeout 60 \
+      >>"$log" 2>&1; then
+    echo "survived"
+  else
+    local failed
+    failed=$(grep -E '^ +[0-9]+ - ' "$log" | head -3 | sed 's/^ *[0-9]* - //' |
+      cut -d' ' -f1 | paste -sd ' ')
+    echo "killed by $failed"
+  fi
+}
+
+mkdir "$scratch/tree"
+git ls-files -z | xargs -0 cp --parents -t "$scratch/tree"
+cd "$scratch/tree"
+git init -q && git add -A && git -c user.name=m -c user.email=m@m commit -qm base
+echo "unmutated (default): $(run_tests default)"
+
+printf '%s\n' "$mutants" | while IFS='|' read -r name file preset regex replacement; do
+  [[ $name =~ $pattern ]] || continue
+  git checkout -q -- .
+  python3 - "$file" "$regex" "$replacement" <<'PY'
+import re, sys
+path, regex, replacement = sys.argv[1], sys.argv[2], sys.argv[3]
+text = open(path).read()
+mutated, count = re.subn(regex, replacement.replace('\\n', '\n'), text, count=1, flags=re.S)
+if count != 1:
+    sys.exit(f"no match for {regex!r} in {path}")
+open(path, 'w').write(mutated)
+PY
+  echo "$name ($preset): $(run_tests "$preset")"
+done
