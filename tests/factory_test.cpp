@@ -49,9 +49,12 @@ class FactoryTest : public ::testing::Test {
   void SetUp() override { deletedCreators.clear(); }
 };
 
-std::string messageOf(ShapeFactory& factory, const char16_t* key) {
+// Returns the message of the CreateError that creating `key` raises.
+template <class AnyFactory>
+std::string messageOf(AnyFactory& factory,
+                      const typename AnyFactory::Key& key) {
   try {
-    factory.create(key, 1);
+    factory.create(key, typename AnyFactory::Args());
   } catch (const CreateError& error) {
     return error.what();
   }
@@ -220,12 +223,7 @@ std::string missingKeyMessage(Key known, Key missing) {
   Factory<Plain, KeyedCreator<Key>, Compare> factory;
   factory.addCreator(std::make_unique<KeyedCreator<Key>>(known));
   EXPECT_NE(factory.create(known, 0), nullptr);
-  try {
-    factory.create(missing, 0);
-  } catch (const CreateError& error) {
-    return error.what();
-  }
-  return "(no error)";
+  return messageOf(factory, missing);
 }
 
 TEST_F(FactoryTest, WritesEachKindOfKeyIntoTheMessage) {

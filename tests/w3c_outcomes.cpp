@@ -1,0 +1,170 @@
+// Builds each document named on standard input, one path a line, in process
+// with a factory that accepts every element, and prints one line for each:
+//   PATH <tab> OUTCOME <tab> CONTENT
+// OUTCOME is "built" or the kind of refusal: "key", "parse", "xml",
+// "entity", "external-dtd", "too-deep", "construction", "memory".
+// CONTENT, for a built document, is its canonical content in UTF-8: "(" and
+// the element's name, one "@name=value" per attribute in document order,
+// text as "'text", children in place, and ")"; with backslash escapes for
+// backslash, tab, line feed and carriage return.
+#include <clocale>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory_using_xml.h>
+
+namespace {
+
+// An element with its attributes and content, in document order.
+struct Element {
+  explicit Element(std::u16string elementName) : name(std::move(elementName)) {}
+  virtual ~Element() = default;
+  std::u16string name;
+  std::vector<std::pair<std::u16string, std::u16string>> attributes;
+  std::vector<std::variant<std::u16string, std::unique_ptr<Element>>> content;
+};
+
+// Accepts every element: the key itself says what to make. Keeps the
+// elements still open, so that text goes to the innermost one.
+class RecordingFactory
+    : public xmlfactory::FactoryUsingXml<Element,
+                                         xmlfactory::CreatorUsingXml<Element>> {
+ public:
+  using FactoryUsingXml::create;
+
+  std::unique_ptr<Element> build(const char* path) {
+    open.clear();
+    return create(path);
+  }
+
+  std::unique_ptr<Element> create(const XMLCh* key,
+                                  const xercesc::Attributes& args) override {
+    auto element = std::make_unique<Element>(key);
+    for (XMLSize_t i = 0; i < args.getLength(); ++i) {
+      element->attributes.emplace_back(args.getQName(i), args.getValue(i));
+    }
+    open.push_back(element.get());
+    return element;
+  }
+
+  void addChild(Element* parent, std::unique_ptr<Element> child) override {
+    open.pop_back();
+    parent->content.emplace_back(std::move(child));
+  }
+
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    if (open.empty()) return;
+    auto& content = open.back()->content;
+    if (content.empty() ||
+        !std::holds_alternative<std::u16string>(content.back())) {
+      content.emplace_back(std::u16string());
+    }
+    std::get<std::u16string>(content.back()).append(chars, length);
+  }
+
+  void ignorableWhitespace(const XMLCh* const chars,
+                           const XMLSize_t length) override {
+    characters(chars, length);
+  }
+
+ private:
+  std::vector<Element*> open;
+};
+
+void writeUtf8(std::string& out, const std::u16string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c == '\\' || c == '\t' || c == '\n' || c == '\r') {
+      out += '\\';
+      out += c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+void writeCanonical(std::string& out, const Element& element) {
+  out += '(';
+  writeUtf8(out, element.name);
+  for (const auto& [name, value] : element.attributes) {
+    out += '@';
+    writeUtf8(out, name);
+    out += '=';
+    writeUtf8(out, value);
+  }
+  for (const auto& piece : element.content) {
+    if (const auto* text = std::get_if<std::u16string>(&piece)) {
+      out += '\'';
+      writeUtf8(out, *text);
+    } else {
+      writeCanonical(out, *std::get<std::unique_ptr<Element>>(piece));
+    }
+  }
+  out += ')';
+}
+
+// The kind of a refusal, from its message.
+const char* kindOf(const std::string& message) {
+  const std::pair<const char*, const char*> kinds[] = {
+      {"Key not found.", "key"},
+      {"SAXParseException", "parse"},
+      {"XMLException", "xml"},
+      {"Entity declaration not allowed.", "entity"},
+      {"External DTD not allowed.", "external-dtd"},
+      {"Nesting too deep.", "too-deep"},
+      {"Error in Construction", "construction"},
+      {"Out of memory", "memory"},
+  };
+  for (const auto& [prefix, kind] : kinds) {
+    if (message.rfind(prefix, 0) == 0) return kind;
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+int main() {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  xercesc::XMLPlatformUtils::Initialize();
+  {
+    RecordingFactory factory;
+    std::string path;
+    while (std::getline(std::cin, path)) {
+      std::string line = path + "\t";
+      try {
+        std::unique_ptr<Element> root = factory.build(path.c_str());
+        line += "built\t";
+        writeCanonical(line, *root);
+      } catch (const xmlfactory::CreateError& error) {
+        line += kindOf(error.what());
+        line += '\t';
+        line += error.what();
+      }
+      std::cout << line << '\n';
+    }
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+  return 0;
+}
