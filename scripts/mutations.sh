@@ -28,7 +28,7 @@ local-file rule|include/xmlfactory/factory_using_xml.h|default|XMLCh\* path = .*
 nesting cap|include/xmlfactory/factory_using_xml.h|default|xmlfactoryBuild_\.stack\.size\(\) >= maxDepth|false
 cleared: after a failed callback|include/xmlfactory/detail/build_state.h|default|locator = nullptr;\s*clear\(\);\s*throw;|locator = nullptr;\n      throw;
 cleared: after a parser error|include/xmlfactory/detail/build_state.h|default|(XMLFileLoc column\) \{\s*locator = nullptr;)\s*clear\(\);|\1
-cleared: without a single root|include/xmlfactory/detail/build_state.h|default|if \(stack\.size\(\) != 1\) \{\s*clear\(\);|if (stack.size() != 1) {
+children: each to its own parent|include/xmlfactory/factory_using_xml.h|default|addChild\(stack\.back\(\)\.get\(\)|addChild(stack.front().get()
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST
@@ -48,9 +48,10 @@ run_tests() {
     echo "survived"
   else
     local failed
-    failed=$(grep -E '^ +[0-9]+ - ' "$log" | head -3 | sed 's/^ *[0-9]* - //' |
-      cut -d' ' -f1 | paste -sd ' ')
-    echo "killed by $failed"
+    failed=$(grep -E '^\s+[0-9]+ - ' "$log" | sed -E 's/^\s+[0-9]+ - //' |
+      cut -d' ' -f1)
+    echo "killed by $(echo "$failed" | head -2 | paste -sd ' ')" \
+      "($(echo "$failed" | wc -l) failed)"
   fi
 }
 

@@ -109,10 +109,8 @@ class BuildState {
     try {
       parse(*reader);
       locator = nullptr;
-      if (stack.size() != 1) {
-        clear();
-        throw CreateError("Error in Construction");
-      }
+      // The catch-all below deletes what the stack still holds.
+      if (stack.size() != 1) throw CreateError("Error in Construction");
       std::unique_ptr<Product> root = std::move(stack.back());
       stack.clear();
       return root;
