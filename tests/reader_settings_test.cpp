@@ -77,19 +77,19 @@ const Guarded kGuards[] = {
               url + "'/>";
      },
      true},
-    // A hundred thousand expansions of a three-letter text: more than the
-    // security manager allows.
+    // 1,110 expansions of a three-letter text: more than the test's security
+    // manager allows.
     {"ExpansionBomb", detail::kExpansionLimit,
      [](const std::string&) {
        std::string bomb = "<!DOCTYPE r [<!ENTITY e0 'lol'>";
-       for (int i = 1; i <= 5; ++i) {
+       for (int i = 1; i <= 3; ++i) {
          bomb += "<!ENTITY e" + std::to_string(i) + " '";
          for (int j = 0; j < 10; ++j) {
            bomb += "&e" + std::to_string(i - 1) + ";";
          }
          bomb += "'>";
        }
-       return bomb + "]><r>&e5;</r>";
+       return bomb + "]><r>&e3;</r>";
      },
      false},
 };
@@ -107,7 +107,9 @@ class ReaderSettingsTest : public ::testing::TestWithParam<Guarded> {
     Outcome outcome;
     {
       detail::ParseMemory memory;
+      // A low limit, so that a small bomb shows the manager at work.
       xercesc::SecurityManager securityManager;
+      securityManager.setEntityExpansionLimit(1000);
       PermissiveHandler handler;
       auto reader =
           detail::makeReader(memory, securityManager, handler, guards);
@@ -143,9 +145,9 @@ TEST_P(ReaderSettingsTest, GuardAloneKeepsTheDocumentToItself) {
     EXPECT_EQ(all.connections, 0) << all.error;
   } else {
     EXPECT_EQ(unguarded.error, "");
-    EXPECT_EQ(unguarded.text, 300000u);
+    EXPECT_EQ(unguarded.text, 3000u);
     EXPECT_EQ(alone.error,
-              "parser has encountered more than '50000' entity expansions in "
+              "parser has encountered more than '1000' entity expansions in "
               "the document; this is the limit imposed by the application");
     EXPECT_EQ(all.error, alone.error);
   }
