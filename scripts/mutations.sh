@@ -48,8 +48,9 @@ run_tests() {
     echo "survived"
   else
     local failed
-    failed=$(grep -E '^\s+[0-9]+ - ' "$log" | sed -E 's/^\s+[0-9]+ - //' |
-      cut -d' ' -f1)
+    # The failed tests, not the skipped ones that ctest lists beside them.
+    failed=$(grep -E '^\s+[0-9]+ - .* \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Child aborted)\)' \
+      "$log" | sed -E 's/^\s+[0-9]+ - //' | cut -d' ' -f1)
     echo "killed by $(echo "$failed" | head -2 | paste -sd ' ')" \
       "($(echo "$failed" | wc -l) failed)"
   fi
