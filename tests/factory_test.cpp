@@ -109,6 +109,8 @@ TEST_F(FactoryTest, CreateErrorIsAStandardException) {
     FAIL() << "no exception";
   } catch (const std::exception& error) {
     EXPECT_STREQ(error.what(), "Key not found. : key=Nothing");
+    EXPECT_EQ(static_cast<const CreateError&>(error).kind(),
+              CreateError::Kind::kKeyNotFound);
     EXPECT_NE(dynamic_cast<const CreateError*>(&error), nullptr);
   }
 }

@@ -15,6 +15,7 @@
 namespace {
 
 using xmlfactory::CreateError;
+using Kind = CreateError::Kind;
 
 using Calls = std::vector<std::pair<std::u16string, std::u16string>>;
 
@@ -68,6 +69,7 @@ struct Failure {
   const char* message;
   std::uint64_t line;  // where the failure is placed, 0 for nowhere
   std::uint64_t column;
+  CreateError::Kind kind;
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) {
@@ -89,6 +91,7 @@ TEST_P(FactoryUsingXmlFailure, FailsCleanly) {
   EXPECT_EQ(std::string(error->what()), failure.message);
   EXPECT_EQ(error->line(), failure.line);
   EXPECT_EQ(error->column(), failure.column);
+  EXPECT_EQ(error->kind(), failure.kind);
   EXPECT_EQ(Node::alive(), 0);
   std::unique_ptr<Node> root = build(factory, kNested, source);
   EXPECT_EQ(root->name, u"a");
@@ -100,59 +103,67 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
             Failure{"UnknownKey",
                     "<Node>\n<Node/>\n<Node><Node/><Unknown/></Node></Node>",
-                    "Key not found. : key=Unknown", 3, 24},
+                    "Key not found. : key=Unknown", 3, 24, Kind::kKeyNotFound},
             Failure{"KeyInOtherCase", "<Node><Node/>\n  <node/></Node>",
-                    "Key not found. : key=node", 2, 10},
+                    "Key not found. : key=node", 2, 10, Kind::kKeyNotFound},
             Failure{"EmptyProduct", "<Node>\n<Node>\n<Null/></Node></Node>",
-                    "Error in Construction", 3, 8},
+                    "Error in Construction", 3, 8, Kind::kConstruction},
             Failure{"CreatorRefuses", "<Node>\n<Refuse/></Node>", "Refused.", 2,
-                    10},
+                    10, Kind::kCreator},
             Failure{"CreatorPlaces", "<Node>\n<Placed/></Node>", "Placed.", 7,
-                    3},
+                    3, Kind::kCreator},
             Failure{"ChildRefused",
                     "<Node><Node/>\n<Node name='refuse'>\n<Node/></Node>"
                     "</Node>",
-                    "Child refused.", 3, 15},
+                    "Child refused.", 3, 15, Kind::kCreator},
             Failure{"Unclosed", "<Node><Node>\n</Node>",
                     "SAXParseException : input ended before all started tags "
                     "were ended; last tag started is 'Node'",
-                    2, 8},
+                    2, 8, Kind::kParseError},
             Failure{"EmptyDocument", "",
-                    "SAXParseException : invalid document structure", 1, 1},
+                    "SAXParseException : invalid document structure", 1, 1,
+                    Kind::kParseError},
             Failure{"WrongEndTag", "<Node><Node/>\n\n</Nope>",
-                    "SAXParseException : expected end of tag 'Node'", 3, 3},
+                    "SAXParseException : expected end of tag 'Node'", 3, 3,
+                    Kind::kParseError},
             // The parser loses its partial content model here unless the
             // parse's memory frees it.
             Failure{"BadContentModel",
                     "<!DOCTYPE Node [\n<!ELEMENT Node ((#PCDATA))>]><Node/>",
-                    "SAXParseException : element name expected", 2, 18},
+                    "SAXParseException : element name expected", 2, 18,
+                    Kind::kParseError},
             Failure{"Entity", "<!DOCTYPE Node [\n<!ENTITY e 'x'>]><Node/>",
-                    "Entity declaration not allowed. : name=e", 2, 16},
+                    "Entity declaration not allowed. : name=e", 2, 16,
+                    Kind::kEntityDeclaration},
             Failure{"ParameterEntity",
                     "<!DOCTYPE Node [<!ENTITY % pe 'x'>]><Node/>",
-                    "Entity declaration not allowed. : name=%pe", 1, 35},
+                    "Entity declaration not allowed. : name=%pe", 1, 35,
+                    Kind::kEntityDeclaration},
             Failure{
                 "ExternalEntity",
                 "<!DOCTYPE Node [<!ENTITY ext SYSTEM 'file:///etc/passwd'>]>"
                 "<Node>&ext;</Node>",
-                "Entity declaration not allowed. : name=ext", 1, 58},
+                "Entity declaration not allowed. : name=ext", 1, 58,
+                Kind::kEntityDeclaration},
             Failure{"ExternalParameterEntity",
                     "<!DOCTYPE Node [<!ENTITY % ext SYSTEM 'x.dtd'> %ext;]>"
                     "<Node/>",
-                    "Entity declaration not allowed. : name=%ext", 1, 47},
+                    "Entity declaration not allowed. : name=%ext", 1, 47,
+                    Kind::kEntityDeclaration},
             Failure{"ExternalDtd",
                     "<?xml version='1.0'?>\n<!DOCTYPE Node SYSTEM 'x.dtd'>"
                     "<Node name='a&foo;b'/>",
-                    "External DTD not allowed. : systemId=x.dtd", 2, 30},
+                    "External DTD not allowed. : systemId=x.dtd", 2, 30,
+                    Kind::kExternalDtd},
             // A message that quotes the document stays on one line.
             Failure{
                 "BadEncoding",
                 "<?xml version=\"1.0\" encoding=\"UTF-8?>\n<Node name=\"w\"/>",
                 "SAXParseException : invalid XML encoding declaration "
                 "'UTF-8?> <Node name='",
-                2, 13},
+                2, 13, Kind::kParseError},
             Failure{"OutOfMemory", "<Node>\n<Exhausted/></Node>",
-                    "Out of memory", 0, 0}),
+                    "Out of memory", 0, 0, Kind::kOutOfMemory}),
         ::testing::Values(Source::kFile, Source::kMemory, Source::kStdin)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" +
@@ -169,6 +180,7 @@ TEST_F(FactoryUsingXmlTest, ReportsAMissingFileWithoutAPlace) {
                   (dir.path() / "absent.xml").string() + "'");
     EXPECT_EQ(error.line(), 0u);
     EXPECT_EQ(error.column(), 0u);
+    EXPECT_EQ(error.kind(), Kind::kParseError);
   }
 }
 
@@ -261,6 +273,7 @@ TEST_F(FactoryUsingXmlTest, CapsNesting) {
   std::optional<CreateError> error = failureOf(factory, nested(limit + 1));
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(std::string(error->what()), "Nesting too deep. : limit=10000");
+  EXPECT_EQ(error->kind(), Kind::kNestingTooDeep);
   EXPECT_EQ(error->line(), 1u);
   EXPECT_EQ(error->column(), 6 * (limit + 1) + 1);
   EXPECT_EQ(Node::created, static_cast<int>(2 * limit));
@@ -278,6 +291,7 @@ TEST(FactoryUsingXmlWithoutParser, RefusesToBuild) {
     } catch (const CreateError& error) {
       EXPECT_STREQ(error.what(), "Parser library not initialized.");
       EXPECT_EQ(error.line(), 0u);
+      EXPECT_EQ(error.kind(), Kind::kParserNotStarted);
     }
     xercesc::XMLPlatformUtils::Initialize();
     xercesc::XMLPlatformUtils::Terminate();

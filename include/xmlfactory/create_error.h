@@ -14,14 +14,35 @@ struct ErrorPlace;
 /// The one exception by which every failure to build is reported.
 class CreateError : public std::runtime_error {
  public:
+  /// The kinds of failure, one for each row of the README's error table.
+  enum class Kind {
+    kCreator,            ///< raised by a creator or `addChild` of your own
+    kKeyNotFound,        ///< "Key not found. : key=..."
+    kParseError,         ///< "SAXParseException : ..."
+    kParserFailure,      ///< "XMLException : ..."
+    kEntityDeclaration,  ///< "Entity declaration not allowed. : name=..."
+    kExternalDtd,        ///< "External DTD not allowed. : systemId=..."
+    kNestingTooDeep,     ///< "Nesting too deep. : limit=..."
+    kOutOfMemory,        ///< "Out of memory"
+    kConstruction,       ///< "Error in Construction": no single root
+    kParserNotStarted,   ///< "Parser library not initialized."
+  };
+
   /// Makes an error with `message` and no place in a document.
-  explicit CreateError(const std::string& message)
-      : std::runtime_error(message) {}
+  explicit CreateError(const std::string& message, Kind kind = Kind::kCreator)
+      : std::runtime_error(message), kind_(kind) {}
 
   /// Makes an error with `message` at `line` and `column` of a document.
   CreateError(const std::string& message, std::uint64_t line,
-              std::uint64_t column)
-      : std::runtime_error(message), line_(line), column_(column) {}
+              std::uint64_t column, Kind kind = Kind::kCreator)
+      : std::runtime_error(message),
+        kind_(kind),
+        line_(line),
+        column_(column) {}
+
+  /// Returns the kind of failure; a program can act on it without reading
+  /// the message.
+  Kind kind() const noexcept { return kind_; }
 
   /// Returns the line of the document where the build failed, counted from
   /// 1, or 0 when the failure has no place in a document.
@@ -35,6 +56,7 @@ class CreateError : public std::runtime_error {
   // The XML-driven factory places errors that arise during a parse.
   friend struct detail::ErrorPlace;
 
+  Kind kind_;
   std::uint64_t line_ = 0;
   std::uint64_t column_ = 0;
 };

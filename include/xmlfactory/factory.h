@@ -42,7 +42,7 @@ class Factory {
       std::ostringstream message;
       message << "Key not found. : key=";
       KeyWriter<Key>::write(message, key);
-      throw CreateError(message.str());
+      throw CreateError(message.str(), CreateError::Kind::kKeyNotFound);
     }
     return entry->second->create(args);
   }

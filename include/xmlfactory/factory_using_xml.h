@@ -90,10 +90,13 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
       if (xmlfactoryBuild_.stack.size() >= maxDepth) {
         std::ostringstream message;
         message << "Nesting too deep. : limit=" << maxDepth;
-        throw CreateError(message.str());
+        throw CreateError(message.str(), CreateError::Kind::kNestingTooDeep);
       }
       std::unique_ptr<Product> product = this->create(qname, attrs);
-      if (!product) throw CreateError("Error in Construction");
+      if (!product) {
+        throw CreateError("Error in Construction",
+                          CreateError::Kind::kConstruction);
+      }
       xmlfactoryBuild_.stack.push_back(std::move(product));
     });
   }
@@ -118,7 +121,7 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
     xmlfactoryBuild_.located([&] {
       std::ostringstream message;
       message << "External DTD not allowed. : systemId=" << oneLine(systemId);
-      throw CreateError(message.str());
+      throw CreateError(message.str(), CreateError::Kind::kExternalDtd);
     });
   }
 

@@ -37,7 +37,7 @@ struct ErrorPlace {
 [[noreturn]] inline void refuseEntity(const XMLCh* name) {
   std::ostringstream message;
   message << "Entity declaration not allowed. : name=" << oneLine(name);
-  throw CreateError(message.str());
+  throw CreateError(message.str(), CreateError::Kind::kEntityDeclaration);
 }
 
 // The build under way of an XML-driven factory: the stack of products whose
@@ -61,7 +61,8 @@ class BuildState {
                                  const Parse& parse) {
     // Before Initialize, and after Terminate, the parser has no memory.
     if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
-      throw CreateError("Parser library not initialized.");
+      throw CreateError("Parser library not initialized.",
+                        CreateError::Kind::kParserNotStarted);
     }
     clear();
     try {
@@ -70,7 +71,7 @@ class BuildState {
     } catch (const std::bad_alloc&) {
     }
     // parseDocument has deleted every product on its way out.
-    throw CreateError("Out of memory");
+    throw CreateError("Out of memory", CreateError::Kind::kOutOfMemory);
   }
 
   // Runs `callback`. A CreateError that leaves it without a place gets the
@@ -110,15 +111,20 @@ class BuildState {
       parse(*reader);
       locator = nullptr;
       // The catch-all below deletes what the stack still holds.
-      if (stack.size() != 1) throw CreateError("Error in Construction");
+      if (stack.size() != 1) {
+        throw CreateError("Error in Construction",
+                          CreateError::Kind::kConstruction);
+      }
       std::unique_ptr<Product> root = std::move(stack.back());
       stack.clear();
       return root;
     } catch (const xercesc::XMLException& error) {
-      throw translated("XMLException : ", error.getMessage(), 0, 0);
+      throw translated("XMLException : ", error.getMessage(), 0, 0,
+                       CreateError::Kind::kParserFailure);
     } catch (const xercesc::SAXParseException& error) {
       throw translated("SAXParseException : ", error.getMessage(),
-                       error.getLineNumber(), error.getColumnNumber());
+                       error.getLineNumber(), error.getColumnNumber(),
+                       CreateError::Kind::kParseError);
     } catch (...) {
       locator = nullptr;
       clear();
@@ -127,12 +133,13 @@ class BuildState {
   }
 
   CreateError translated(const char* prefix, const XMLCh* parserMessage,
-                         XMLFileLoc line, XMLFileLoc column) {
+                         XMLFileLoc line, XMLFileLoc column,
+                         CreateError::Kind kind) {
     locator = nullptr;
     clear();
     std::ostringstream message;
     message << prefix << oneLine(parserMessage);
-    return CreateError(message.str(), line, column);
+    return CreateError(message.str(), line, column, kind);
   }
 };
 
