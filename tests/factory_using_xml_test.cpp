@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -279,6 +280,21 @@ TEST_F(FactoryUsingXmlTest, CapsNesting) {
   EXPECT_EQ(Node::created, static_cast<int>(2 * limit));
 }
 
+TEST_F(FactoryUsingXmlTest, BuildsFromAStringAndFromAPath) {
+  EXPECT_EQ(factory.createFromString(kNested)->children.size(), 2u);
+  try {
+    factory.createFromString("<Node>\n<Nope/></Node>", "inline");
+    ADD_FAILURE() << "no exception";
+  } catch (const CreateError& error) {
+    EXPECT_STREQ(error.what(), "Key not found. : key=Nope");
+    EXPECT_EQ(error.line(), 2u);
+    EXPECT_EQ(error.kind(), Kind::kKeyNotFound);
+  }
+  const std::filesystem::path path = dir.write("doc.xml", kNested);
+  EXPECT_EQ(factory.create(path)->name, u"a");
+  EXPECT_EQ(factory.create(path.string())->name, u"a");
+}
+
 // Before the parser library is started, and after it has been stopped, a
 // build fails cleanly.
 TEST(FactoryUsingXmlWithoutParser, RefusesToBuild) {
@@ -291,6 +307,12 @@ TEST(FactoryUsingXmlWithoutParser, RefusesToBuild) {
     } catch (const CreateError& error) {
       EXPECT_STREQ(error.what(), "Parser library not initialized.");
       EXPECT_EQ(error.line(), 0u);
+      EXPECT_EQ(error.kind(), Kind::kParserNotStarted);
+    }
+    try {
+      factory.createFromString("<Node/>");
+      ADD_FAILURE() << "no exception";
+    } catch (const CreateError& error) {
       EXPECT_EQ(error.kind(), Kind::kParserNotStarted);
     }
     xercesc::XMLPlatformUtils::Initialize();

@@ -2,11 +2,14 @@
 #define XMLFACTORY_FACTORY_USING_XML_H_
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -75,6 +78,28 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
     return xmlfactoryBuild_.build(
         *this,
         [&source](xercesc::SAX2XMLReader& reader) { reader.parse(source); });
+  }
+
+  /// Builds the tree of the document in the local file `path` and returns
+  /// its root, exactly as `create(fileName)` does.
+  /// @throws CreateError when the build fails.
+  virtual std::unique_ptr<Product> create(const std::filesystem::path& path) {
+    return create(path.c_str());
+  }
+
+  /// Builds the tree of the document held in `document`, its bytes in the
+  /// encoding it declares, and returns its root; `name` stands for it in
+  /// the parser's messages.
+  /// @throws CreateError when the build fails.
+  virtual std::unique_ptr<Product> createFromString(
+      std::string_view document, const char* name = "string") {
+    return xmlfactoryBuild_.build(
+        *this, [document, name](xercesc::SAX2XMLReader& reader) {
+          const xercesc::MemBufInputSource source(
+              reinterpret_cast<const XMLByte*>(document.data()),
+              document.size(), name);
+          reader.parse(source);
+        });
   }
 
   /// Keeps the parser's locator, which places the errors of the callbacks.
