@@ -27,7 +27,7 @@ refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) retu
 local-file rule|include/xmlfactory/factory_using_xml.h|default|XMLCh\* path = .*?reader\.parse\(source\);|reader.parse(fileName);
 nesting cap|include/xmlfactory/factory_using_xml.h|default|xmlfactoryBuild_\.stack\.size\(\) >= maxDepth|false
 cleared: after a failed callback|include/xmlfactory/detail/build_state.h|default|locator = nullptr;\s*clear\(\);\s*throw;|locator = nullptr;\n      throw;
-cleared: after a parser error|include/xmlfactory/detail/build_state.h|default|(XMLFileLoc column\) \{\s*locator = nullptr;)\s*clear\(\);|\1
+cleared: after a parser error|include/xmlfactory/detail/build_state.h|default|(CreateError::Kind kind\) \{\s*locator = nullptr;)\s*clear\(\);|\1
 children: each to its own parent|include/xmlfactory/factory_using_xml.h|default|addChild\(stack\.back\(\)\.get\(\)|addChild(stack.front().get()
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
