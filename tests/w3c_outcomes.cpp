@@ -125,20 +125,29 @@ void writeCanonical(std::string& out, const Element& element) {
   out += ')';
 }
 
-// The kind of a refusal, from its message.
-const char* kindOf(const std::string& message) {
-  const std::pair<const char*, const char*> kinds[] = {
-      {"Key not found.", "key"},
-      {"SAXParseException", "parse"},
-      {"XMLException", "xml"},
-      {"Entity declaration not allowed.", "entity"},
-      {"External DTD not allowed.", "external-dtd"},
-      {"Nesting too deep.", "too-deep"},
-      {"Error in Construction", "construction"},
-      {"Out of memory", "memory"},
-  };
-  for (const auto& [prefix, kind] : kinds) {
-    if (message.rfind(prefix, 0) == 0) return kind;
+// The name of a refusal's kind, as the catalog check reads it.
+const char* kindOf(const xmlfactory::CreateError& error) {
+  using Kind = xmlfactory::CreateError::Kind;
+  switch (error.kind()) {
+    case Kind::kKeyNotFound:
+      return "key";
+    case Kind::kParseError:
+      return "parse";
+    case Kind::kParserFailure:
+      return "xml";
+    case Kind::kEntityDeclaration:
+      return "entity";
+    case Kind::kExternalDtd:
+      return "external-dtd";
+    case Kind::kNestingTooDeep:
+      return "too-deep";
+    case Kind::kConstruction:
+      return "construction";
+    case Kind::kOutOfMemory:
+      return "memory";
+    case Kind::kParserNotStarted:
+    case Kind::kCreator:
+      break;
   }
   return "unknown";
 }
@@ -158,7 +167,7 @@ int main() {
         line += "built\t";
         writeCanonical(line, *root);
       } catch (const xmlfactory::CreateError& error) {
-        line += kindOf(error.what());
+        line += kindOf(error);
         line += '\t';
         line += error.what();
       }
