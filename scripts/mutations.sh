@@ -25,9 +25,16 @@ refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \
 refusal: not well-formed|include/xmlfactory/factory_using_xml.h|default|throw exception;|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 local-file rule|include/xmlfactory/factory_using_xml.h|default|XMLCh\* path = .*?reader\.parse\(source\);|reader.parse(fileName);
-nesting cap|include/xmlfactory/factory_using_xml.h|default|xmlfactoryBuild_\.stack\.size\(\) >= maxDepth|false
-cleared: after a failed callback|include/xmlfactory/detail/build_state.h|default|locator = nullptr;\s*clear\(\);\s*throw;|locator = nullptr;\n      throw;
-cleared: after a parser error|include/xmlfactory/detail/build_state.h|default|(CreateError::Kind kind\) \{\s*locator = nullptr;)\s*clear\(\);|\1
+nesting cap|include/xmlfactory/factory_using_xml.h|default|frame\.stack\.size\(\) >= maxDepth|false
+nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(builds >= maxBuilds\)|if (false)
+nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
+nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
+text: a comment ends a run|include/xmlfactory/detail/build_state.h|default|state\.flushText\(\);\s*next\.comment|next.comment
+text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(blanks \|\| !isBlank\(frame\.text\)\)|true
+text: a run ends at a start tag|include/xmlfactory/factory_using_xml.h|default|(const xercesc::Attributes& attrs\) final \{)\s*xmlfactoryBuild_\.flushText\(\);|\1
+keys: the namespace URI|include/xmlfactory/factory_using_xml.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
+cleared: after a failed callback|include/xmlfactory/detail/build_state.h|default|frame\.locator = nullptr;\s*frame\.clear\(\);\s*throw;|frame.locator = nullptr;\n      throw;
+cleared: after a parser error|include/xmlfactory/detail/build_state.h|default|(CreateError::Kind kind\) \{\s*current->locator = nullptr;)\s*current->clear\(\);|\1
 children: each to its own parent|include/xmlfactory/factory_using_xml.h|default|addChild\(stack\.back\(\)\.get\(\)|addChild(stack.front().get()
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -294,6 +295,300 @@ TEST_F(FactoryUsingXmlTest, BuildsFromAStringAndFromAPath) {
   EXPECT_EQ(factory.create(path)->name, u"a");
   EXPECT_EQ(factory.create(path.string())->name, u"a");
 }
+
+// Records each run of text in `calls` as (product, "'" + text), beside the
+// hand-offs. A run "refuse" is refused. A product named "include" builds the
+// document its text names and adopts its root, and so does an <Include
+// href="..."/> element, whose product is named "I": both build with this
+// same factory while a build of it is under way.
+class TextNodeFactory : public NodeFactory {
+ public:
+  using NodeFactory::NodeFactory;
+
+  TextNodeFactory(xmlfactory::ElementKey keys, xmlfactory::BlankText blanks,
+                  const std::filesystem::path& folder)
+      : NodeFactory(keys, blanks) {
+    addCreator(std::make_unique<IncludeCreator>(*this, folder));
+  }
+
+  void addText(Node* product, std::u16string_view text) override {
+    calls.emplace_back(product->name, u"'" + std::u16string(text));
+    if (text == u"refuse") throw CreateError("Text refused.");
+    if (product->name == u"include") {
+      product->children.push_back(
+          create(IncludeCreator::pathOf(folder_, text)));
+    }
+  }
+
+ private:
+  class IncludeCreator : public xmlfactory::CreatorUsingXml<Node> {
+   public:
+    IncludeCreator(TextNodeFactory& factory, std::filesystem::path folder)
+        : factory(factory), folder(std::move(folder)) {
+      factory.folder_ = this->folder;
+    }
+    const XMLCh* getKey() const override { return u"Include"; }
+    std::unique_ptr<Node> create(
+        const xercesc::Attributes& args) const override {
+      auto node = std::make_unique<Node>(u"I");
+      node->children.push_back(
+          factory.create(pathOf(folder, args.getValue(u"href"))));
+      return node;
+    }
+    // The file `name` (ASCII) in `folder`.
+    static std::filesystem::path pathOf(const std::filesystem::path& folder,
+                                        std::u16string_view name) {
+      return folder / std::string(name.begin(), name.end());
+    }
+
+   private:
+    TextNodeFactory& factory;
+    std::filesystem::path folder;
+  };
+
+  std::filesystem::path folder_;
+};
+
+// The tree under `node` as "name(child,child)".
+std::string shapeOf(const Node& node) {
+  std::string shape(node.name.begin(), node.name.end());
+  if (node.children.empty()) return shape;
+  shape += '(';
+  for (const auto& child : node.children) {
+    if (shape.back() != '(') shape += ',';
+    shape += shapeOf(*child);
+  }
+  return shape + ')';
+}
+
+struct TextCase {
+  const char* name;
+  std::string document;
+  xmlfactory::BlankText blanks;
+  Calls calls;  // the runs and hand-offs, in order
+};
+
+void PrintTo(const TextCase& textCase, std::ostream* out) {
+  *out << textCase.name;
+}
+
+class FactoryUsingXmlText : public FactoryUsingXmlTest,
+                            public ::testing::WithParamInterface<TextCase> {};
+
+// Each run of text reaches the innermost product whole, in document order,
+// before the child that follows it and before the product's own hand-off.
+TEST_P(FactoryUsingXmlText, DeliversRunsOfText) {
+  const TextCase& textCase = GetParam();
+  TextNodeFactory texts(xmlfactory::ElementKey::kQualifiedName,
+                        textCase.blanks);
+  build(texts, textCase.document);
+  EXPECT_EQ(texts.calls, textCase.calls);
+}
+
+const std::string kLongText =
+    std::string(70000, 'x') + "&amp;" + std::string(70000, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, FactoryUsingXmlText,
+    ::testing::Values(
+        TextCase{"Plain",
+                 "<Node name='a'>hello</Node>",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"'hello"}}},
+        TextCase{"ReferencesResolved",
+                 "<Node name='a'>x &amp; y&#x41;&#66;&lt;&gt;&quot;&apos;"
+                 "</Node>",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"'x & yAB<>\"'"}}},
+        TextCase{"CdataJoinsItsRun",
+                 "<Node name='a'>one <![CDATA[<two> &amp;]]> three</Node>",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"'one <two> &amp; three"}}},
+        // The parser hands a long run over in pieces.
+        TextCase{"LongRunWhole",
+                 "<Node name='a'>" + kLongText + "</Node>",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"'" + std::u16string(70000, u'x') + u"&" +
+                             std::u16string(70000, u'y')}}},
+        TextCase{"LineEndsNormalised",
+                 "<Node name='a'>1\r\n2\r3</Node>",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"'1\n2\n3"}}},
+        TextCase{"MixedContentInOrder",
+                 "<Node name='a'>before <Node name='b'>in</Node> after"
+                 "<Node name='c'/>end</Node>",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"'before "},
+                  {u"b", u"'in"},
+                  {u"a", u"b"},
+                  {u"a", u"' after"},
+                  {u"a", u"c"},
+                  {u"a", u"'end"}}},
+        TextCase{"CommentSplitsARun",
+                 "<Node name='a'>x<!-- c -->y<?pi z?>z</Node>",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"'x"}, {u"a", u"'yz"}}},
+        TextCase{"BlankRunsSkipped",
+                 "<!-- top -->\n<Node name='a'>\n  <Node name='b'> \t</Node>"
+                 "\n  <Node name='c'>  padded  </Node>\n</Node>\n<!-- end -->",
+                 xmlfactory::BlankText::kSkip,
+                 {{u"a", u"b"}, {u"c", u"'  padded  "}, {u"a", u"c"}}},
+        TextCase{"BlankRunsDelivered",
+                 "<!-- top -->\n<Node name='a'>\n <Node name='b'/>\n</Node>\n",
+                 xmlfactory::BlankText::kDeliver,
+                 {{u"a", u"'\n "}, {u"a", u"b"}, {u"a", u"'\n"}}},
+        TextCase{"EmptyElementsGetNothing",
+                 "<Node name='a'><Node name='b'></Node><![CDATA[]]></Node>",
+                 xmlfactory::BlankText::kDeliver,
+                 {{u"a", u"b"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FactoryUsingXmlTest, PlacesAFailureOfTheTextHook) {
+  TextNodeFactory texts;
+  std::optional<CreateError> error =
+      failureOf(texts, "<Node name='a'>ok<Node>\n<Node/>refuse</Node></Node>");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_STREQ(error->what(), "Text refused.");
+  EXPECT_EQ(error->kind(), Kind::kCreator);
+  EXPECT_EQ(error->line(), 2u);
+  EXPECT_EQ(error->column(), 21u);
+  EXPECT_EQ(Node::alive(), 0);
+}
+
+struct KeyCase {
+  const char* name;
+  const char* document;
+  const char* result;  // the root's name, or the error's message
+};
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out) {
+  *out << keyCase.document;
+}
+
+class FactoryUsingXmlKeys : public FactoryUsingXmlTest,
+                            public ::testing::WithParamInterface<KeyCase> {};
+
+// Keyed by namespace, an element is found by its URI and local name,
+// whatever prefix it is written with. A node without a name attribute is
+// named by its creator's key, so the root's name says which creator made it.
+TEST_P(FactoryUsingXmlKeys, MatchesByNamespace) {
+  const KeyCase& keyCase = GetParam();
+  NodeFactory keyed(xmlfactory::ElementKey::kNamespace);
+  keyed.addCreator(std::make_unique<NodeCreator>(u"{urn:s}Group"));
+  keyed.addCreator(std::make_unique<NodeCreator>(u"Group"));
+  std::string result;
+  try {
+    std::unique_ptr<Node> root = build(keyed, keyCase.document);
+    result = shapeOf(*root);
+  } catch (const CreateError& error) {
+    result = error.what();
+  }
+  EXPECT_EQ(result, keyCase.result);
+  EXPECT_EQ(Node::alive(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FactoryUsingXmlKeys,
+    ::testing::Values(
+        KeyCase{"Prefixed", "<s:Group xmlns:s='urn:s'/>", "{urn:s}Group"},
+        KeyCase{"Default", "<Group xmlns='urn:s'/>", "{urn:s}Group"},
+        KeyCase{"NoNamespace", "<Group/>", "Group"},
+        KeyCase{"Mixed",
+                "<Group xmlns='urn:s' xmlns:t='urn:s'><t:Group/>"
+                "<Group xmlns=''/></Group>",
+                "{urn:s}Group({urn:s}Group,Group)"},
+        KeyCase{"OtherNamespace", "<Group><Group xmlns='urn:other'/></Group>",
+                "Key not found. : key={urn:other}Group"},
+        KeyCase{"QualifiedKeyIsNoMatch", "<s:Group xmlns:s='urn:t'/>",
+                "Key not found. : key={urn:t}Group"},
+        KeyCase{"UndeclaredPrefix", "<Group><x:Group/></Group>",
+                "SAXParseException : prefix 'x' can not be resolved to "
+                "namespace URI"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NestedCase {
+  const char* name;
+  const char* outer;
+  const char*
+      inner;  // inner.xml; inner2.xml always holds "<Node name='deep'/>"
+  const char* result;  // the tree, or the error's message ({dir}: the folder)
+  std::uint64_t line;  // where the error is placed
+  std::uint64_t column;
+  Kind kind;
+};
+
+void PrintTo(const NestedCase& nestedCase, std::ostream* out) {
+  *out << nestedCase.name;
+}
+
+class FactoryUsingXmlNested : public FactoryUsingXmlTest,
+                              public ::testing::WithParamInterface<NestedCase> {
+};
+
+// A creator or the text hook builds another document with the same factory;
+// the outer build resumes where it stood, or fails with the inner failure.
+TEST_P(FactoryUsingXmlNested, BuildsWithinABuild) {
+  const NestedCase& nestedCase = GetParam();
+  TextNodeFactory nesting(xmlfactory::ElementKey::kQualifiedName,
+                          xmlfactory::BlankText::kSkip, dir.path());
+  dir.write("inner.xml", nestedCase.inner);
+  dir.write("inner2.xml", "<Node name='deep'/>");
+  const std::string outer = dir.write("outer.xml", nestedCase.outer);
+  try {
+    std::unique_ptr<Node> root = nesting.create(outer.c_str());
+    EXPECT_EQ(shapeOf(*root), nestedCase.result);
+  } catch (const CreateError& error) {
+    std::string message = nestedCase.result;
+    if (auto at = message.find("{dir}"); at != std::string::npos) {
+      message.replace(at, 5, dir.path().string());
+    }
+    EXPECT_EQ(error.what(), message);
+    EXPECT_EQ(error.line(), nestedCase.line);
+    EXPECT_EQ(error.column(), nestedCase.column);
+    EXPECT_EQ(error.kind(), nestedCase.kind);
+  }
+  EXPECT_EQ(Node::alive(), 0);
+  EXPECT_EQ(shapeOf(*build(nesting, kNested)), "a(b,c(d))");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nested, FactoryUsingXmlNested,
+    ::testing::Values(
+        NestedCase{"ByCreator",
+                   "<Node name='G'><Node name='L'/><Include href='inner.xml'/>"
+                   "<Node name='L'/></Node>",
+                   "<Node name='H'><Node name='L'/><Node name='L'/></Node>",
+                   "G(L,I(H(L,L)),L)", 0, 0, Kind::kCreator},
+        NestedCase{"ByTextHook",
+                   "<Node name='G'>t<Node name='include'>inner.xml</Node>u"
+                   "<Node name='L'/></Node>",
+                   "<Node name='H'>v<Include href='inner2.xml'/></Node>",
+                   "G(include(H(I(deep))),L)", 0, 0, Kind::kCreator},
+        NestedCase{"OuterPlacesItsOwnError",
+                   "<Node>\n<Include href='inner.xml'/>\n  <Unknown/></Node>",
+                   "<Node>\n\n\n\n<Node/></Node>",
+                   "Key not found. : key=Unknown", 3, 13, Kind::kKeyNotFound},
+        NestedCase{"InnerKeyNotFound",
+                   "<Node><Node/><Include href='inner.xml'/></Node>",
+                   "<Node><Node/>\n  <Unknown/></Node>",
+                   "Key not found. : key=Unknown", 2, 13, Kind::kKeyNotFound},
+        NestedCase{"InnerParseError",
+                   "<Node><Node name='include'>inner.xml</Node></Node>",
+                   "<Node>\n<Node></Nope>",
+                   "SAXParseException : expected "
+                   "end of tag 'Node'",
+                   2, 9, Kind::kParseError},
+        // An inner failure without a place is placed at the include.
+        NestedCase{"InnerMissing", "<Node><Include href='absent.xml'/></Node>",
+                   "<Node/>",
+                   "SAXParseException : unable to open primary document "
+                   "entity '{dir}/absent.xml'",
+                   1, 35, Kind::kParseError},
+        NestedCase{"SelfInclusion",
+                   "<Node><Node/>\n<Include href='outer.xml'/></Node>",
+                   "<Node/>", "Nesting too deep. : builds=16", 2, 28,
+                   Kind::kNestingTooDeep}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Before the parser library is started, and after it has been stopped, a
 // build fails cleanly.

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,12 +33,16 @@ struct Element {
 };
 
 // Accepts every element: the key itself says what to make. Keeps the
-// elements still open, so that text goes to the innermost one.
+// elements still open, so that ignorable whitespace goes to the innermost.
 class RecordingFactory
     : public xmlfactory::FactoryUsingXml<Element,
                                          xmlfactory::CreatorUsingXml<Element>> {
  public:
   using FactoryUsingXml::create;
+
+  RecordingFactory()
+      : FactoryUsingXml(xmlfactory::ElementKey::kQualifiedName,
+                        xmlfactory::BlankText::kDeliver) {}
 
   std::unique_ptr<Element> build(const char* path) {
     open.clear();
@@ -59,22 +64,27 @@ class RecordingFactory
     parent->content.emplace_back(std::move(child));
   }
 
-  void characters(const XMLCh* const chars, const XMLSize_t length) override {
-    if (open.empty()) return;
-    auto& content = open.back()->content;
+  // Every run, whitespace alone included, as expat reports character data.
+  void addText(Element* element, std::u16string_view text) override {
+    appendText(*element, text);
+  }
+
+  // Whitespace that a DTD declares ignorable is character data to expat.
+  void ignorableWhitespace(const XMLCh* const chars,
+                           const XMLSize_t length) override {
+    if (!open.empty()) appendText(*open.back(), {chars, length});
+  }
+
+ private:
+  static void appendText(Element& element, std::u16string_view text) {
+    auto& content = element.content;
     if (content.empty() ||
         !std::holds_alternative<std::u16string>(content.back())) {
       content.emplace_back(std::u16string());
     }
-    std::get<std::u16string>(content.back()).append(chars, length);
+    std::get<std::u16string>(content.back()).append(text);
   }
 
-  void ignorableWhitespace(const XMLCh* const chars,
-                           const XMLSize_t length) override {
-    characters(chars, length);
-  }
-
- private:
   std::vector<Element*> open;
 };
 

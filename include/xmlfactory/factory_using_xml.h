@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -27,16 +28,36 @@
 
 namespace xmlfactory {
 
+/// How an XML-driven factory names the key of an element.
+enum class ElementKey {
+  /// The name as written, prefix included: `s:Group`.
+  kQualifiedName,
+  /// The namespace URI and the local name in Clark notation:
+  /// `{urn:example:scene}Group`, or `Group` for an element in no namespace.
+  kNamespace,
+};
+
+/// Whether the text hook receives runs of whitespace alone.
+enum class BlankText {
+  /// Runs of spaces, tabs and line ends alone are dropped.
+  kSkip,
+  /// Every run is delivered.
+  kDeliver,
+};
+
 /// Builds a tree of products from an XML document: each element is created by
-/// the creator registered under its qualified name, from its attributes, and
-/// handed to the product of its enclosing element through `addChild`.
+/// the creator registered under its key (by default its qualified name), from
+/// its attributes, and handed to the product of its enclosing element through
+/// `addChild`. The text of an element reaches its product through `addText`.
 ///
 /// The reader reads the document alone: it opens and fetches nothing else,
 /// refuses a DOCTYPE that names an external DTD and every entity declaration,
 /// and caps the nesting of elements at `maxDepth`. The callbacks that build
-/// and refuse are `final`; a derived factory may override the other
-/// callbacks of `xercesc::DefaultHandler`. One factory serves one thread at a
-/// time; separate factories may build on separate threads.
+/// and refuse are `final`, and so is `characters`; a derived factory may
+/// override the other callbacks of `xercesc::DefaultHandler`. A creator,
+/// `addChild` or `addText` may build another document with the same factory;
+/// the build it interrupts then resumes where it was. One factory serves one
+/// thread at a time; separate factories may build on separate threads.
 template <class Product, class Creator>
 class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
                         public xercesc::DefaultHandler {
@@ -44,10 +65,17 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// The deepest nesting of elements that a document may have.
   static constexpr std::size_t maxDepth = 10000;
 
-  FactoryUsingXml() = default;
+  /// The deepest nesting of builds, each started from within another.
+  static constexpr std::size_t maxBuilds =
+      detail::BuildState<Product, FactoryUsingXml>::maxBuilds;
 
-  /// Deletes the products still on the build stack, bottom first.
-  ~FactoryUsingXml() override = default;
+  /// Makes a factory that names the key of an element as `keys` says and
+  /// hands runs of whitespace alone to `addText` as `blanks` says.
+  explicit FactoryUsingXml(ElementKey keys = ElementKey::kQualifiedName,
+                           BlankText blanks = BlankText::kSkip)
+      : xmlfactoryKeys_(keys) {
+    xmlfactoryBuild_.blanks = blanks == BlankText::kDeliver;
+  }
 
   using Factory<Product, Creator, str::less<XMLCh>>::create;
 
@@ -56,18 +84,26 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// @throws CreateError when the build fails; every product made by then
   ///   has been deleted.
   virtual std::unique_ptr<Product> create(const char* fileName) {
-    return xmlfactoryBuild_.build(
-        *this, [fileName](xercesc::SAX2XMLReader& reader) {
-          XMLCh* path = xercesc::XMLString::transcode(fileName);
-          xercesc::ArrayJanitor<XMLCh> release(
-              path, xercesc::XMLPlatformUtils::fgMemoryManager);
-          const xercesc::LocalFileInputSource source(path);
-          reader.parse(source);
-        });
+    return xmlfactoryBuild_.build([fileName](xercesc::SAX2XMLReader& reader) {
+      XMLCh* path = xercesc::XMLString::transcode(fileName);
+      xercesc::ArrayJanitor<XMLCh> release(
+          path, xercesc::XMLPlatformUtils::fgMemoryManager);
+      const xercesc::LocalFileInputSource source(path);
+      reader.parse(source);
+    });
   }
 
   /// Hands `child` to `parent`, which adopts or deletes it.
   virtual void addChild(Product* parent, std::unique_ptr<Product> child) = 0;
+
+  /// Hands `product` a run of the text of its element, references resolved
+  /// and CDATA sections included. A run is all the text between two pieces
+  /// of markup (a start tag, an end tag or a comment), however the parser
+  /// splits it; runs of whitespace alone come only with `BlankText::kDeliver`.
+  /// A run reaches the product before the child that follows it, and before
+  /// the product is handed to its parent. Does nothing by default.
+  virtual void addText(Product* /*product*/,
+                       std::basic_string_view<XMLCh> /*text*/) {}
 
   /// Builds the tree of the document that `source` supplies (a file, a
   /// buffer in memory, standard input...) and returns its root, exactly as
@@ -76,7 +112,6 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   ///   has been deleted.
   virtual std::unique_ptr<Product> create(const xercesc::InputSource& source) {
     return xmlfactoryBuild_.build(
-        *this,
         [&source](xercesc::SAX2XMLReader& reader) { reader.parse(source); });
   }
 
@@ -94,7 +129,7 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   virtual std::unique_ptr<Product> createFromString(
       std::string_view document, const char* name = "string") {
     return xmlfactoryBuild_.build(
-        *this, [document, name](xercesc::SAX2XMLReader& reader) {
+        [document, name](xercesc::SAX2XMLReader& reader) {
           const xercesc::MemBufInputSource source(
               reinterpret_cast<const XMLByte*>(document.data()),
               document.size(), name);
@@ -104,32 +139,47 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
 
   /// Keeps the parser's locator, which places the errors of the callbacks.
   void setDocumentLocator(const xercesc::Locator* const locator) final {
-    xmlfactoryBuild_.locator = locator;
+    xmlfactoryBuild_.frame().locator = locator;
+  }
+
+  /// Gathers the text of the innermost element into runs for `addText`.
+  void characters(const XMLCh* const chars, const XMLSize_t length) final {
+    xmlfactoryBuild_.frame().text.append(chars, length);
   }
 
   /// Creates the product of an element and pushes it onto the build stack.
-  void startElement(const XMLCh* const /*uri*/,
-                    const XMLCh* const /*localname*/, const XMLCh* const qname,
+  void startElement(const XMLCh* const uri, const XMLCh* const localname,
+                    const XMLCh* const qname,
                     const xercesc::Attributes& attrs) final {
+    xmlfactoryBuild_.flushText();
+    auto& frame = xmlfactoryBuild_.frame();
     xmlfactoryBuild_.located([&] {
-      if (xmlfactoryBuild_.stack.size() >= maxDepth) {
+      if (frame.stack.size() >= maxDepth) {
         std::ostringstream message;
         message << "Nesting too deep. : limit=" << maxDepth;
         throw CreateError(message.str(), CreateError::Kind::kNestingTooDeep);
       }
-      std::unique_ptr<Product> product = this->create(qname, attrs);
+      const XMLCh* key = qname;
+      if (xmlfactoryKeys_ == ElementKey::kNamespace) {
+        frame.key.clear();
+        if (*uri != 0) frame.key.append(1, u'{').append(uri).append(1, u'}');
+        frame.key.append(localname);
+        key = frame.key.c_str();
+      }
+      std::unique_ptr<Product> product = this->create(key, attrs);
       if (!product) {
         throw CreateError("Error in Construction",
                           CreateError::Kind::kConstruction);
       }
-      xmlfactoryBuild_.stack.push_back(std::move(product));
+      frame.stack.push_back(std::move(product));
     });
   }
 
   /// Hands the finished product of an element to its parent's product.
   void endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
                   const XMLCh* const /*qname*/) final {
-    auto& stack = xmlfactoryBuild_.stack;
+    xmlfactoryBuild_.flushText();
+    auto& stack = xmlfactoryBuild_.frame().stack;
     if (stack.size() < 2) return;
     xmlfactoryBuild_.located([&] {
       std::unique_ptr<Product> child = std::move(stack.back());
@@ -170,9 +220,10 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   }
 
  private:
-  // The one private member, named so that it hides no name that a derived
+  // The private members, named so that they hide no name that a derived
   // factory uses.
-  detail::BuildState<Product> xmlfactoryBuild_;
+  ElementKey xmlfactoryKeys_;
+  detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_{*this};
 };
 
 }  // namespace xmlfactory

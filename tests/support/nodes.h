@@ -81,9 +81,13 @@ class FailingCreator : public xmlfactory::CreatorUsingXml<Node> {
 // "explode" makes addChild throw a std::logic_error, and one named "refuse" a
 // CreateError, before it adopts the child.
 class NodeFactory
-    : public xmlfactory::FactoryUsingXml<Node, xmlfactory::CreatorUsingXml<Node>> {
+    : public xmlfactory::FactoryUsingXml<Node,
+                                         xmlfactory::CreatorUsingXml<Node>> {
  public:
-  NodeFactory() {
+  explicit NodeFactory(
+      xmlfactory::ElementKey keys = xmlfactory::ElementKey::kQualifiedName,
+      xmlfactory::BlankText blanks = xmlfactory::BlankText::kSkip)
+      : FactoryUsingXml(keys, blanks) {
     addCreator(std::make_unique<NodeCreator>(u"Node"));
     addCreator(std::make_unique<NodeCreator>(u"p:Node"));
     // Creators that fail in each way a creator can.
@@ -101,7 +105,8 @@ class NodeFactory
   void addChild(Node* parent, std::unique_ptr<Node> child) override {
     calls.emplace_back(parent->name, child->name);
     if (child->name == u"explode") throw std::logic_error("addChild failed");
-    if (child->name == u"refuse") throw xmlfactory::CreateError("Child refused.");
+    if (child->name == u"refuse")
+      throw xmlfactory::CreateError("Child refused.");
     parent->children.push_back(std::move(child));
   }
 

@@ -5,6 +5,7 @@
 
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -29,18 +30,19 @@ enum ReaderGuard : unsigned {
 };
 
 // Makes a SAX2 reader that allocates from `memory` and reports everything to
-// `handler`, with the `guards` in force: by default all of them, so that it
-// reads the document alone. `memory` and `securityManager` must outlive the
-// reader.
+// `handler` (lexical events to `lexical`, when given), with the `guards` in
+// force: by default all of them, so that it reads the document alone.
+// `memory`, `securityManager` and `lexical` must outlive the reader.
 inline std::unique_ptr<xercesc::SAX2XMLReader> makeReader(
     xercesc::MemoryManager& memory, xercesc::SecurityManager& securityManager,
-    xercesc::DefaultHandler& handler, unsigned guards = kAllGuards) {
+    xercesc::DefaultHandler& handler, unsigned guards = kAllGuards,
+    xercesc::LexicalHandler* lexical = nullptr) {
   std::unique_ptr<xercesc::SAX2XMLReader> reader(
       xercesc::XMLReaderFactory::createXMLReader(&memory));
   reader->setContentHandler(&handler);
   reader->setErrorHandler(&handler);
   reader->setDeclarationHandler(&handler);
-  reader->setLexicalHandler(&handler);
+  reader->setLexicalHandler(lexical != nullptr ? lexical : &handler);
   if (guards & kNoExternalDtd) {
     reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
   }
