@@ -1,14 +1,23 @@
-// Builds and prints the widget tree of each input, as the program does, from
-// a document held in memory.
+// Builds each input with one of two factories, chosen by its first byte:
+// - 0x01: a factory with every feature on (text, namespace keys, builds
+//   nested from a creator and from the text hook) builds the rest;
+// - anything else: the program's widget factory builds and prints the whole
+//   input, as the program does, from a document held in memory.
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory_using_xml.h>
 
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"
@@ -16,7 +25,84 @@
 
 namespace {
 
-WidgetFactory* factory;
+// A product with text and children.
+struct Item {
+  explicit Item(std::u16string itemKey) : key(std::move(itemKey)) {}
+  std::u16string key;
+  std::u16string text;
+  std::vector<std::unique_ptr<Item>> children;
+};
+
+// The ASCII of `text`, other characters as '?': a document of its own.
+std::string bytesOf(std::u16string_view text) {
+  std::string bytes;
+  for (char16_t c : text) bytes += c < 0x80 ? static_cast<char>(c) : '?';
+  return bytes;
+}
+
+class ItemFactory;
+
+// Makes an Item, or, for an Include element, the tree of the document in
+// its "doc" attribute.
+class ItemCreator : public xmlfactory::CreatorUsingXml<Item> {
+ public:
+  ItemCreator(ItemFactory& factory, const XMLCh* key)
+      : factory(factory), key(key) {}
+  const XMLCh* getKey() const override { return key; }
+  std::unique_ptr<Item> create(const xercesc::Attributes& args) const override;
+
+ private:
+  ItemFactory& factory;
+  const XMLCh* key;
+};
+
+// Keys by namespace and collects text. The text of an Inline element is
+// built as a document, and its root adopted.
+class ItemFactory
+    : public xmlfactory::FactoryUsingXml<Item,
+                                         xmlfactory::CreatorUsingXml<Item>> {
+ public:
+  ItemFactory()
+      : FactoryUsingXml(xmlfactory::ElementKey::kNamespace,
+                        xmlfactory::BlankText::kDeliver) {
+    for (const XMLCh* key : {u"Group", u"{urn:fuzz}Group", u"{urn:fuzz}Text",
+                             u"Include", u"Inline"}) {
+      addCreator(std::make_unique<ItemCreator>(*this, key));
+    }
+  }
+
+  void addChild(Item* parent, std::unique_ptr<Item> child) override {
+    parent->children.push_back(std::move(child));
+  }
+
+  void addText(Item* item, std::u16string_view text) override {
+    item->text.append(text);
+    if (item->key == u"Inline") {
+      item->children.push_back(createFromString(bytesOf(text), "inline"));
+    }
+  }
+};
+
+std::unique_ptr<Item> ItemCreator::create(
+    const xercesc::Attributes& args) const {
+  auto item = std::make_unique<Item>(key);
+  if (item->key == u"Include") {
+    if (const XMLCh* doc = args.getValue(u"doc")) {
+      item->children.push_back(factory.createFromString(bytesOf(doc), "doc"));
+    }
+  }
+  return item;
+}
+
+// Touches every item, so that a product left dangling shows.
+std::size_t weigh(const Item& item) {
+  std::size_t weight = item.key.size() + item.text.size();
+  for (const auto& child : item.children) weight += weigh(*child);
+  return weight;
+}
+
+WidgetFactory* widgets;
+ItemFactory* items;
 
 }  // namespace
 
@@ -25,19 +111,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::setlocale(LC_ALL, "ja_JP.UTF-8");
   }
   xercesc::XMLPlatformUtils::Initialize();
-  factory = new WidgetFactory;
-  factory->addCreator(std::make_unique<TextLabel::Creator>());
-  factory->addCreator(std::make_unique<Window::Creator>());
+  widgets = new WidgetFactory;
+  widgets->addCreator(std::make_unique<TextLabel::Creator>());
+  widgets->addCreator(std::make_unique<Window::Creator>());
+  items = new ItemFactory;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  xercesc::MemBufInputSource source(data, size, "widgets.xml");
   try {
-    std::unique_ptr<Widget> root = factory->create(source);
-    std::ostringstream out;
-    root->print(out, 0);
+    if (size > 0 && data[0] == 0x01) {
+      std::unique_ptr<Item> root = items->createFromString(
+          {reinterpret_cast<const char*>(data + 1), size - 1}, "input");
+      volatile std::size_t weight = weigh(*root);
+      (void)weight;
+    } else {
+      xercesc::MemBufInputSource source(data, size, "widgets.xml");
+      std::unique_ptr<Widget> root = widgets->create(source);
+      std::ostringstream out;
+      root->print(out, 0);
+    }
   } catch (const xmlfactory::CreateError&) {
   }
   return 0;
