@@ -3,7 +3,8 @@
 #   package: configures, builds and installs the library alone into a
 #     temporary prefix, checks the installed files, then builds
 #     examples/menu against it with find_package and with pkg-config from a
-#     plain Makefile, and diffs its output with examples/menu/expected.txt.
+#     plain Makefile, and diffs its output with examples/menu/expected.txt;
+#     builds examples/scene against it too and diffs its output.
 #   subdirectory: builds examples/menu with this tree added through
 #     add_subdirectory, and checks that nothing else of ours is configured,
 #     built or installed.
@@ -24,6 +25,12 @@ quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }; }
 check_menu() {
   "$1" >"$work/out"
   diff -u "$source/examples/menu/expected.txt" "$work/out"
+}
+
+# Runs the scene program on its files; it fails on the broken ones.
+check_scene() {
+  "$source/examples/scene/run.sh" "$1" >"$work/out" || true
+  diff -u "$source/examples/scene/expected.txt" "$work/out"
 }
 
 case $mode in
@@ -48,6 +55,11 @@ case $mode in
       "-DCMAKE_PREFIX_PATH=$work/prefix"
     quiet cmake --build "$work/menu"
     check_menu "$work/menu/menu"
+    quiet cmake -S "$source/examples/scene" -B "$work/scene" \
+      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
+      "-DCMAKE_PREFIX_PATH=$work/prefix"
+    quiet cmake --build "$work/scene"
+    check_scene "$work/scene/scene"
     mkdir "$work/make"
     cp "$source/examples/menu/menu.cpp" "$source/examples/menu/Makefile" \
       "$work/make"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the two Debian packages from the tree, checks them with lintian,
-# installs them as a user would, builds examples/menu against /usr with
+# installs them as a user would, builds examples/menu and examples/scene against /usr with
 # find_package and with pkg-config, runs widgets from the PATH on the shipped
 # example, and purges both packages again. Needs root; skips (77) otherwise.
 # Usage: debian_packages.sh SOURCE_DIR LOCPATH
@@ -55,6 +55,10 @@ mkdir "$work/make"
 cp "$source/examples/menu/menu.cpp" "$source/examples/menu/Makefile" "$work/make"
 quiet make -C "$work/make"
 "$work/make/menu" | diff -u "$source/examples/menu/expected.txt" -
+quiet cmake -S "$source/examples/scene" -B "$work/scene" -DCMAKE_BUILD_TYPE=Release
+quiet cmake --build "$work/scene"
+{ "$source/examples/scene/run.sh" "$work/scene/scene" || true; } |
+  diff -u "$source/examples/scene/expected.txt" -
 
 [[ $(command -v widgets) == /usr/bin/widgets ]] ||
   { echo "widgets is not on the PATH from the package"; exit 1; }
