@@ -3,6 +3,8 @@
 // Usage: make_document SHAPE COUNT
 //   mixed  windows of 20 children, 4 levels deep, under one root window,
 //          COUNT widgets in all
+//   text   the same tree with text in every element: a label's text as its
+//          content, and a line of text before a window's children
 //   flat   one window holding COUNT - 1 labels
 //   deep   windows nested COUNT deep, each holding one label
 //   attrs  one window holding COUNT labels, each with 20 attributes that
@@ -18,9 +20,15 @@ namespace {
 
 std::mt19937 random(20261213);  // fixed seed: the same document every time
 long widgets = 0;
+bool textContent = false;  // text as element content, not attributes
 
 void label(int depth) {
   ++widgets;
+  if (textContent) {
+    std::printf("%*s<TextLabel name=\"l%ld\">hello world %ld</TextLabel>\n",
+                depth, "", widgets, widgets);
+    return;
+  }
   std::printf("%*s<TextLabel name=\"l%ld\" text=\"hello world %ld\"/>\n", depth,
               "", widgets, widgets);
 }
@@ -30,6 +38,7 @@ void label(int depth) {
 void window(int depth) {
   ++widgets;
   std::printf("%*s<Window name=\"w%ld\">\n", depth, "", widgets);
+  if (textContent) std::printf("%*swindow w%ld\n", depth + 1, "", widgets);
   for (int i = 0; i < 20; ++i) {
     if (depth < 3 && random() % 3 == 0) {
       window(depth + 1);
@@ -44,14 +53,16 @@ void window(int depth) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: make_document mixed|flat|deep|attrs|wide COUNT\n");
+    std::fprintf(
+        stderr, "usage: make_document mixed|text|flat|deep|attrs|wide COUNT\n");
     return 2;
   }
   const long count = std::atol(argv[2]);
   std::printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  if (std::strcmp(argv[1], "mixed") == 0) {
+  textContent = std::strcmp(argv[1], "text") == 0;
+  if (std::strcmp(argv[1], "mixed") == 0 || textContent) {
     std::printf("<Window name=\"root\">\n");
+    if (textContent) std::printf(" root\n");
     widgets = 1;
     while (widgets < count) window(1);
     std::printf("</Window>\n");

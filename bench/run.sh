@@ -7,6 +7,11 @@
 # into a pipe. Prints the medians, the ratios to the floor and to SAX2Count,
 # the peak memory of widgets and SAX2Count, and how the time scales from 1M
 # to 4M widgets.
+# Then the library's own cost: bench/build_bench builds mixed 1M without
+# printing, with the factory and with a SAX2 handler written by hand, and
+# the same on a document with text in every element, both collecting the
+# text. The program's true floor is that handler's build plus the
+# write-back. BASELINE names another build of widgets to time beside it.
 # Usage: bash bench/run.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,10 +21,12 @@ scripts/install-deps.sh hyperfine libxerces-c-samples jq
 locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' || localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DXMLFACTORY_TESTS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target widgets make_document write_lines >/dev/null
+cmake --build build/release -j "$(nproc)" \
+  --target widgets make_document write_lines build_bench >/dev/null
 # WIDGETS names another build of the program to time instead.
 widgets=${WIDGETS:-$PWD/build/release/widgets}
 write_lines=$PWD/build/release/write_lines
+build_bench=$PWD/build/release/build_bench
 work=$PWD/build/bench
 mkdir -p "$work"
 
@@ -43,19 +50,29 @@ document wide-400k wide 400000
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# times NAME: runs the rounds in folder NAME; leaves the times of each
-# program in NAME/{widgets,sax2count,write_lines}.times.
-times() {
-  local dir=$work/$1
-  : > "$dir/widgets.times"; : > "$dir/sax2count.times"; : > "$dir/write_lines.times"
+# time_commands NAME LABEL=COMMAND...: runs the rounds in folder NAME, each
+# timing the commands alternately; leaves the times of each in
+# NAME/LABEL.times.
+time_commands() {
+  local dir=$work/$1 labels=() commands=() pair i
+  shift
+  for pair in "$@"; do
+    labels+=("${pair%%=*}"); commands+=("${pair#*=}")
+    : > "$dir/${pair%%=*}.times"
+  done
   for ((round = 1; round <= rounds; ++round)); do
     (cd "$dir" && hyperfine -N --output=pipe --warmup 1 --runs 3 --style none \
-      --export-json run.json "$widgets" "SAX2Count widgets.xml" \
-      "$write_lines listing.txt" >/dev/null 2>&1)
-    jq -r '.results[0].times[]' "$dir/run.json" >> "$dir/widgets.times"
-    jq -r '.results[1].times[]' "$dir/run.json" >> "$dir/sax2count.times"
-    jq -r '.results[2].times[]' "$dir/run.json" >> "$dir/write_lines.times"
+      --export-json run.json "${commands[@]}" >/dev/null 2>&1)
+    for i in "${!labels[@]}"; do
+      jq -r ".results[$i].times[]" "$dir/run.json" >> "$dir/${labels[$i]}.times"
+    done
   done
+}
+
+# times NAME: the program, SAX2Count and the write-back in folder NAME.
+times() {
+  time_commands "$1" widgets="$widgets" sax2count="SAX2Count widgets.xml" \
+    write_lines="$write_lines listing.txt"
 }
 
 # peak NAME COMMAND...: the peak memory of COMMAND in folder NAME, in MiB.
@@ -80,3 +97,29 @@ done
 w1=$(median < "$work/mixed-1m/widgets.times")
 w4=$(median < "$work/mixed-4m/widgets.times")
 printf 'scaling 1M -> 4M: %sx\n' "$(ratio "$w4" "$w1")"
+
+# The library's own cost, against the build a caller would write by hand.
+names=()
+document text-1m text 1000000
+mixed=(widgets="$widgets" factory="$build_bench factory widgets.xml"
+  handler="$build_bench handler widgets.xml"
+  write_lines="$write_lines listing.txt")
+[[ -n ${BASELINE:-} ]] && mixed+=(baseline="$BASELINE")
+time_commands mixed-1m "${mixed[@]}"
+time_commands text-1m factory="$build_bench factory-text widgets.xml" \
+  handler="$build_bench handler-text widgets.xml"
+m() { median < "$work/$1/$2.times"; }
+printf '\n%-10s %9s %9s %9s\n' build factory handler /handler
+printf '%-10s %8.3fs %8.3fs %8sx\n' mixed-1m "$(m mixed-1m factory)" \
+  "$(m mixed-1m handler)" "$(ratio "$(m mixed-1m factory)" "$(m mixed-1m handler)")"
+printf '%-10s %8.3fs %8.3fs %8sx   (both collecting all text)\n' text-1m \
+  "$(m text-1m factory)" "$(m text-1m handler)" \
+  "$(ratio "$(m text-1m factory)" "$(m text-1m handler)")"
+true_floor=$(awk -v a="$(m mixed-1m handler)" -v b="$(m mixed-1m write_lines)" \
+  'BEGIN { print a + b }')
+printf 'mixed-1m: widgets %.3fs, true floor (handler + write-back) %.3fs: %sx\n' \
+  "$(m mixed-1m widgets)" "$true_floor" "$(ratio "$(m mixed-1m widgets)" "$true_floor")"
+if [[ -n ${BASELINE:-} ]]; then
+  printf 'mixed-1m: widgets %.3fs, baseline %.3fs: %sx\n' "$(m mixed-1m widgets)" \
+    "$(m mixed-1m baseline)" "$(ratio "$(m mixed-1m widgets)" "$(m mixed-1m baseline)")"
+fi

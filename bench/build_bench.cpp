@@ -1,0 +1,179 @@
+// Builds the widget tree of FILE without printing it, with the library's
+// factory or with a SAX2 handler written by hand for these two widgets: the
+// same classes, the same strings and the same parser settings. With "-text",
+// both also collect each element's text, in runs, as a factory's addText
+// receives them. Prints how many widgets were adopted and how many runs and
+// characters of text were collected, so that both sides can be seen to do
+// the same work.
+//
+// Usage: build_bench factory|handler|factory-text|handler-text FILE
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/Janitor.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xmlfactory/create_error.h>
+
+#include "widgets/text_label.h"
+#include "widgets/widget_factory.h"
+#include "widgets/window.h"
+
+namespace {
+
+// What a build collected.
+struct Tally {
+  long adopted = 0;
+  std::vector<std::pair<const Widget*, std::u16string>> texts;
+};
+
+// The program's factory, counting hand-offs and, with `collect`, keeping
+// the text it is handed.
+class CountingFactory : public WidgetFactory {
+ public:
+  CountingFactory(Tally& tally, bool collect)
+      : tally(tally), collect(collect) {}
+  void addChild(Widget* parent, std::unique_ptr<Widget> child) override {
+    ++tally.adopted;
+    WidgetFactory::addChild(parent, std::move(child));
+  }
+  void addText(Widget* widget, std::u16string_view text) override {
+    if (collect) tally.texts.emplace_back(widget, text);
+  }
+
+ private:
+  Tally& tally;
+  bool collect;
+};
+
+std::u16string attribute(const xercesc::Attributes& args, const XMLCh* name) {
+  const XMLCh* value = args.getValue(name);
+  return value ? value : u"";
+}
+
+// The build a caller would otherwise write by hand for these two widgets.
+class Handler : public xercesc::DefaultHandler {
+ public:
+  Handler(Tally& tally, bool collect) : tally(tally), collect(collect) {}
+
+  void startElement(const XMLCh* const, const XMLCh* const,
+                    const XMLCh* const qname,
+                    const xercesc::Attributes& args) override {
+    flush();
+    if (xercesc::XMLString::equals(qname, u"Window")) {
+      stack.push_back(std::make_unique<Window>(attribute(args, u"name")));
+    } else if (xercesc::XMLString::equals(qname, u"TextLabel")) {
+      std::u16string name = attribute(args, u"name");
+      std::u16string text = attribute(args, u"text");
+      stack.push_back(
+          std::make_unique<TextLabel>(std::move(name), std::move(text)));
+    } else {
+      throw std::runtime_error("unknown element");
+    }
+  }
+
+  void endElement(const XMLCh* const, const XMLCh* const,
+                  const XMLCh* const) override {
+    flush();
+    if (stack.size() < 2) return;
+    std::unique_ptr<Widget> child = std::move(stack.back());
+    stack.pop_back();
+    ++tally.adopted;
+    stack.back()->add(std::move(child));
+  }
+
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    if (collect) pending.append(chars, length);
+  }
+
+  std::vector<std::unique_ptr<Widget>> stack;
+
+ private:
+  // Hands on the text read since the last tag, unless it is blank.
+  void flush() {
+    if (pending.empty()) return;
+    if (pending.find_first_not_of(u" \t\r\n") != std::u16string::npos) {
+      tally.texts.emplace_back(stack.back().get(), pending);
+    }
+    pending.clear();
+  }
+
+  Tally& tally;
+  bool collect;
+  std::u16string pending;
+};
+
+void buildByHand(const char* file, Tally& tally, bool collect) {
+  Handler handler(tally, collect);
+  xercesc::SecurityManager securityManager;
+  std::unique_ptr<xercesc::SAX2XMLReader> reader(
+      xercesc::XMLReaderFactory::createXMLReader());
+  reader->setContentHandler(&handler);
+  reader->setErrorHandler(&handler);
+  reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+  reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,
+                     true);
+  reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+  reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager,
+                      &securityManager);
+  XMLCh* path = xercesc::XMLString::transcode(file);
+  xercesc::ArrayJanitor<XMLCh> release(
+      path, xercesc::XMLPlatformUtils::fgMemoryManager);
+  reader->parse(xercesc::LocalFileInputSource(path));
+  if (handler.stack.size() != 1) throw std::runtime_error("no single root");
+}
+
+void buildWithFactory(const char* file, Tally& tally, bool collect) {
+  CountingFactory factory(tally, collect);
+  factory.addCreator(std::make_unique<TextLabel::Creator>());
+  factory.addCreator(std::make_unique<Window::Creator>());
+  std::unique_ptr<Widget> root = factory.create(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: build_bench factory|handler|factory-text|"
+                 "handler-text FILE\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const bool collect =
+      mode.size() > 5 && mode.compare(mode.size() - 5, 5, "-text") == 0;
+  Tally tally;
+  xercesc::XMLPlatformUtils::Initialize();
+  try {
+    if (mode.rfind("factory", 0) == 0) {
+      buildWithFactory(argv[2], tally, collect);
+    } else {
+      buildByHand(argv[2], tally, collect);
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  } catch (...) {
+    std::fprintf(stderr, "the parser failed\n");
+    return 1;
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+  std::size_t characters = 0;
+  for (const auto& text : tally.texts) characters += text.second.size();
+  std::printf("%ld adopted, %zu runs, %zu characters\n", tally.adopted,
+              tally.texts.size(), characters);
+  return 0;
+}
