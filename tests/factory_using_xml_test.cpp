@@ -455,6 +455,23 @@ TEST_F(FactoryUsingXmlTest, PlacesAFailureOfTheTextHook) {
   EXPECT_EQ(Node::alive(), 0);
 }
 
+// Gathering text takes no callback away: a derived factory still receives
+// the comments and CDATA marks it overrides.
+TEST_F(FactoryUsingXmlTest, StillPassesLexicalEventsOn) {
+  class Lexical : public NodeFactory {
+   public:
+    void comment(const XMLCh* const chars, const XMLSize_t length) override {
+      seen += u"<!--" + std::u16string(chars, length) + u"-->";
+    }
+    void startCDATA() override { seen += u"[["; }
+    void endCDATA() override { seen += u"]]"; }
+    void addText(Node*, std::u16string_view text) override { seen += text; }
+    std::u16string seen;
+  } lexical;
+  build(lexical, "<Node>a<!--b--><![CDATA[c]]>d</Node>");
+  EXPECT_EQ(lexical.seen, u"a<!--b-->[[]]cd");
+}
+
 struct KeyCase {
   const char* name;
   const char* document;
