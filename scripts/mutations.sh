@@ -31,7 +31,7 @@ nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|defa
 nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
 text: a comment ends a run|include/xmlfactory/detail/build_state.h|default|state\.flushText\(\);\s*next\.comment|next.comment
 text: comments still passed on|include/xmlfactory/detail/build_state.h|default|(state\.flushText\(\);)\s*next\.comment\(chars, length\);|\1
-text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(blanks \|\| !isBlank\(frame\.text\)\)|true
+text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(blanks [^!]*!isBlank\(frame\.text\)\)|true
 text: a run ends at a start tag|include/xmlfactory/factory_using_xml.h|default|(const xercesc::Attributes& attrs\) final \{)\s*xmlfactoryBuild_\.flushText\(\);|\1
 keys: the namespace URI|include/xmlfactory/factory_using_xml.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
 cleared: after a failed callback|include/xmlfactory/detail/build_state.h|default|frame\.locator = nullptr;\s*frame\.clear\(\);\s*throw;|frame.locator = nullptr;\n      throw;
