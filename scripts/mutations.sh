@@ -34,8 +34,7 @@ text: comments still passed on|include/xmlfactory/detail/build_state.h|default|(
 text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(blanks [^!]*!isBlank\(frame\.text\)\)|true
 text: a run ends at a start tag|include/xmlfactory/factory_using_xml.h|default|(const xercesc::Attributes& attrs\) final \{)\s*xmlfactoryBuild_\.flushText\(\);|\1
 keys: the namespace URI|include/xmlfactory/factory_using_xml.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
-cleared: after a failed callback|include/xmlfactory/detail/build_state.h|default|frame\.locator = nullptr;\s*frame\.clear\(\);\s*throw;|frame.locator = nullptr;\n      throw;
-cleared: after a parser error|include/xmlfactory/detail/build_state.h|default|(CreateError::Kind kind\) \{\s*current->locator = nullptr;)\s*current->clear\(\);|\1
+cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.clear\(\);|
 children: each to its own parent|include/xmlfactory/factory_using_xml.h|default|addChild\(stack\.back\(\)\.get\(\)|addChild(stack.front().get()
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}

@@ -88,10 +88,10 @@ class BuildState {
     // Deletes the products still on the stack, bottom first.
     ~Frame() { clear(); }
 
+    // Deletes the products on the stack, bottom first, and empties it.
     void clear() {
       for (auto& product : stack) product.reset();
       stack.clear();
-      text.clear();
     }
 
     std::vector<std::unique_ptr<Product>> stack;
@@ -141,7 +141,8 @@ class BuildState {
     } catch (const xercesc::OutOfMemoryException&) {
     } catch (const std::bad_alloc&) {
     }
-    // parseDocument has deleted every product on its way out.
+    // The products go first, so that the error has memory to be made in.
+    inner.clear();
     throw CreateError("Out of memory", CreateError::Kind::kOutOfMemory);
   }
 
@@ -195,10 +196,9 @@ class BuildState {
     CommentRelay<BuildState> relay(*this, owner);
     std::unique_ptr<xercesc::SAX2XMLReader> reader =
         makeReader(memory, securityManager, owner, kAllGuards, &relay);
+    // On every way out, `build` deletes the frame and what its stack holds.
     try {
       parse(*reader);
-      frame.locator = nullptr;
-      // The catch-all below deletes what the stack still holds.
       if (frame.stack.size() != 1) {
         throw CreateError("Error in Construction",
                           CreateError::Kind::kConstruction);
@@ -213,18 +213,12 @@ class BuildState {
       throw translated("SAXParseException : ", error.getMessage(),
                        error.getLineNumber(), error.getColumnNumber(),
                        CreateError::Kind::kParseError);
-    } catch (...) {
-      frame.locator = nullptr;
-      frame.clear();
-      throw;
     }
   }
 
-  CreateError translated(const char* prefix, const XMLCh* parserMessage,
-                         XMLFileLoc line, XMLFileLoc column,
-                         CreateError::Kind kind) {
-    current->locator = nullptr;
-    current->clear();
+  static CreateError translated(const char* prefix, const XMLCh* parserMessage,
+                                XMLFileLoc line, XMLFileLoc column,
+                                CreateError::Kind kind) {
     std::ostringstream message;
     message << prefix << oneLine(parserMessage);
     return CreateError(message.str(), line, column, kind);
