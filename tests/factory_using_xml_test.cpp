@@ -172,6 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
              nameOf(std::get<1>(info.param));
     });
 
+// Out of memory, the products are deleted before the error is made, and not
+// while it is on its way out: the error needs memory too.
+TEST_F(FactoryUsingXmlTest, FreesTheProductsBeforeReportingOutOfMemory) {
+  std::optional<CreateError> error =
+      failureOf(factory, "<Node><Node/><Node><Exhausted/></Node></Node>");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->kind(), Kind::kOutOfMemory);
+  EXPECT_EQ(Node::destroyed, 3);
+  EXPECT_EQ(Node::destroyedUnwinding, 0);
+}
+
 TEST_F(FactoryUsingXmlTest, ReportsAMissingFileWithoutAPlace) {
   try {
     factory.create((dir.path() / "absent.xml").c_str());

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_NODES_H_
 #define TESTS_SUPPORT_NODES_H_
 
+#include <exception>
 #include <memory>
 #include <new>
 #include <set>
@@ -21,13 +22,14 @@ class Node {
   }
   virtual ~Node() {
     if (live().erase(id) == 0) ++deletedTwice;
+    if (std::uncaught_exceptions() > 0) ++destroyedUnwinding;
     ++destroyed;
   }
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
   static void resetCounters() {
-    created = destroyed = deletedTwice = 0;
+    created = destroyed = deletedTwice = destroyedUnwinding = 0;
     live().clear();
   }
   static int alive() { return created - destroyed; }
@@ -38,6 +40,8 @@ class Node {
   static inline int created = 0;
   static inline int destroyed = 0;
   static inline int deletedTwice = 0;
+  // Destroyed while an exception was on its way out.
+  static inline int destroyedUnwinding = 0;
 
  private:
   static std::set<int>& live() {
