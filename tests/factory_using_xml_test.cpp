@@ -316,48 +316,43 @@ class TextNodeFactory : public NodeFactory {
  public:
   using NodeFactory::NodeFactory;
 
+  // Includes find their documents in `folder`.
   TextNodeFactory(xmlfactory::ElementKey keys, xmlfactory::BlankText blanks,
-                  const std::filesystem::path& folder)
-      : NodeFactory(keys, blanks) {
-    addCreator(std::make_unique<IncludeCreator>(*this, folder));
+                  std::filesystem::path folder)
+      : NodeFactory(keys, blanks), folder(std::move(folder)) {
+    addCreator(std::make_unique<IncludeCreator>(*this));
   }
 
   void addText(Node* product, std::u16string_view text) override {
     calls.emplace_back(product->name, u"'" + std::u16string(text));
     if (text == u"refuse") throw CreateError("Text refused.");
     if (product->name == u"include") {
-      product->children.push_back(
-          create(IncludeCreator::pathOf(folder_, text)));
+      product->children.push_back(include(text));
     }
+  }
+
+  // Builds the document `name` (ASCII) of the folder with this factory.
+  std::unique_ptr<Node> include(std::u16string_view name) {
+    return create(folder / std::string(name.begin(), name.end()));
   }
 
  private:
   class IncludeCreator : public xmlfactory::CreatorUsingXml<Node> {
    public:
-    IncludeCreator(TextNodeFactory& factory, std::filesystem::path folder)
-        : factory(factory), folder(std::move(folder)) {
-      factory.folder_ = this->folder;
-    }
+    explicit IncludeCreator(TextNodeFactory& factory) : factory(factory) {}
     const XMLCh* getKey() const override { return u"Include"; }
     std::unique_ptr<Node> create(
         const xercesc::Attributes& args) const override {
       auto node = std::make_unique<Node>(u"I");
-      node->children.push_back(
-          factory.create(pathOf(folder, args.getValue(u"href"))));
+      node->children.push_back(factory.include(args.getValue(u"href")));
       return node;
-    }
-    // The file `name` (ASCII) in `folder`.
-    static std::filesystem::path pathOf(const std::filesystem::path& folder,
-                                        std::u16string_view name) {
-      return folder / std::string(name.begin(), name.end());
     }
 
    private:
     TextNodeFactory& factory;
-    std::filesystem::path folder;
   };
 
-  std::filesystem::path folder_;
+  std::filesystem::path folder;
 };
 
 // The tree under `node` as "name(child,child)".
