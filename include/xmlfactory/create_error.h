@@ -16,13 +16,13 @@ class CreateError : public std::runtime_error {
  public:
   /// The kinds of failure, one for each row of the README's error table.
   enum class Kind {
-    kCreator,            ///< raised by a creator or `addChild` of your own
+    kCreator,            ///< raised by a creator, `addChild` or `addText`
     kKeyNotFound,        ///< "Key not found. : key=..."
     kParseError,         ///< "SAXParseException : ..."
     kParserFailure,      ///< "XMLException : ..."
     kEntityDeclaration,  ///< "Entity declaration not allowed. : name=..."
     kExternalDtd,        ///< "External DTD not allowed. : systemId=..."
-    kNestingTooDeep,     ///< "Nesting too deep. : limit=..."
+    kNestingTooDeep,     ///< "Nesting too deep. : limit=..." or "builds=..."
     kOutOfMemory,        ///< "Out of memory"
     kConstruction,       ///< "Error in Construction": no single root
     kParserNotStarted,   ///< "Parser library not initialized."

@@ -73,9 +73,8 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// hands runs of whitespace alone to `addText` as `blanks` says.
   explicit FactoryUsingXml(ElementKey keys = ElementKey::kQualifiedName,
                            BlankText blanks = BlankText::kSkip)
-      : xmlfactoryKeys_(keys) {
-    xmlfactoryBuild_.blanks = blanks == BlankText::kDeliver;
-  }
+      : xmlfactoryKeys_(keys),
+        xmlfactoryBuild_(*this, blanks == BlankText::kDeliver) {}
 
   using Factory<Product, Creator, str::less<XMLCh>>::create;
 
@@ -222,8 +221,8 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
  private:
   // The private members, named so that they hide no name that a derived
   // factory uses.
-  ElementKey xmlfactoryKeys_;
-  detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_{*this};
+  const ElementKey xmlfactoryKeys_;
+  detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_;
 };
 
 }  // namespace xmlfactory

@@ -102,7 +102,10 @@ class BuildState {
     std::basic_string<XMLCh> key;
   };
 
-  explicit BuildState(Owner& factory) : owner(factory) {}
+  // Builds for `factory`; runs of whitespace alone reach its text hook when
+  // `deliverBlanks` is true.
+  BuildState(Owner& factory, bool deliverBlanks)
+      : owner(factory), blanks(deliverBlanks) {}
   BuildState(const BuildState&) = delete;
   BuildState& operator=(const BuildState&) = delete;
 
@@ -176,9 +179,6 @@ class BuildState {
   // The frame of the innermost build, or of no build.
   Frame& frame() { return *current; }
 
-  // Whether runs of whitespace alone reach the text hook.
-  bool blanks = false;
-
  private:
   static bool isBlank(const std::basic_string<XMLCh>& text) {
     for (XMLCh c : text) {
@@ -225,6 +225,8 @@ class BuildState {
   }
 
   Owner& owner;
+  // Whether runs of whitespace alone reach the text hook.
+  const bool blanks;
   // The frame that callbacks outside any build use.
   Frame idle;
   Frame* current = &idle;
