@@ -40,23 +40,25 @@ struct Tally {
   std::vector<std::pair<const Widget*, std::u16string>> texts;
 };
 
-// The program's factory, counting hand-offs and, with `collect`, keeping
-// the text it is handed.
+// The program's factory with text gathered when `collect` asks for it,
+// counting hand-offs and keeping the text it is handed.
 class CountingFactory : public WidgetFactory {
  public:
   CountingFactory(Tally& tally, bool collect)
-      : tally(tally), collect(collect) {}
+      : WidgetFactory(collect ? kText : xmlfactory::FactoryOptions()),
+        tally(tally) {}
   void addChild(Widget* parent, std::unique_ptr<Widget> child) override {
     ++tally.adopted;
     WidgetFactory::addChild(parent, std::move(child));
   }
   void addText(Widget* widget, std::u16string_view text) override {
-    if (collect) tally.texts.emplace_back(widget, text);
+    tally.texts.emplace_back(widget, text);
   }
 
  private:
+  static constexpr xmlfactory::FactoryOptions kText{
+      xmlfactory::ElementKey::kQualifiedName, xmlfactory::TextRuns::kNonBlank};
   Tally& tally;
-  bool collect;
 };
 
 std::u16string attribute(const xercesc::Attributes& args, const XMLCh* name) {

@@ -63,8 +63,8 @@ class ItemFactory
                                          xmlfactory::CreatorUsingXml<Item>> {
  public:
   ItemFactory()
-      : FactoryUsingXml(xmlfactory::ElementKey::kNamespace,
-                        xmlfactory::BlankText::kDeliver) {
+      : FactoryUsingXml(
+            {xmlfactory::ElementKey::kNamespace, xmlfactory::TextRuns::kAll}) {
     for (const XMLCh* key : {u"Group", u"{urn:fuzz}Group", u"{urn:fuzz}Text",
                              u"Include", u"Inline"}) {
       addCreator(std::make_unique<ItemCreator>(*this, key));

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/RuntimeException.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xmlfactory/factory_using_xml.h>
 
 #include "support/nodes.h"
@@ -165,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "'UTF-8?> <Node name='",
                 2, 13, Kind::kParseError},
             Failure{"OutOfMemory", "<Node>\n<Exhausted/></Node>",
-                    "Out of memory", 0, 0, Kind::kOutOfMemory}),
+                    "Out of memory", 2, 13, Kind::kOutOfMemory}),
         ::testing::Values(Source::kFile, Source::kMemory, Source::kStdin)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" +
@@ -307,6 +313,9 @@ TEST_F(FactoryUsingXmlTest, BuildsFromAStringAndFromAPath) {
   EXPECT_EQ(factory.create(path.string())->name, u"a");
 }
 
+const xmlfactory::FactoryOptions kTextOptions{
+    xmlfactory::ElementKey::kQualifiedName, xmlfactory::TextRuns::kNonBlank};
+
 // Records each run of text in `calls` as (product, "'" + text), beside the
 // hand-offs. A run "refuse" is refused. A product named "include" builds the
 // document its text names and adopts its root, and so does an <Include
@@ -314,12 +323,11 @@ TEST_F(FactoryUsingXmlTest, BuildsFromAStringAndFromAPath) {
 // same factory while a build of it is under way.
 class TextNodeFactory : public NodeFactory {
  public:
-  using NodeFactory::NodeFactory;
-
   // Includes find their documents in `folder`.
-  TextNodeFactory(xmlfactory::ElementKey keys, xmlfactory::BlankText blanks,
-                  std::filesystem::path folder)
-      : NodeFactory(keys, blanks), folder(std::move(folder)) {
+  explicit TextNodeFactory(
+      const xmlfactory::FactoryOptions& options = kTextOptions,
+      std::filesystem::path folder = {})
+      : NodeFactory(options), folder(std::move(folder)) {
     addCreator(std::make_unique<IncludeCreator>(*this));
   }
 
@@ -355,6 +363,13 @@ class TextNodeFactory : public NodeFactory {
   std::filesystem::path folder;
 };
 
+// The ASCII of `text`, other characters as '?'.
+std::string narrowed(const XMLCh* text) {
+  std::string ascii;
+  for (; *text != 0; ++text) ascii += *text < 0x80 ? char(*text) : '?';
+  return ascii;
+}
+
 // The tree under `node` as "name(child,child)".
 std::string shapeOf(const Node& node) {
   std::string shape(node.name.begin(), node.name.end());
@@ -367,10 +382,224 @@ std::string shapeOf(const Node& node) {
   return shape + ')';
 }
 
+// Where a test factory throws, and what.
+enum class Where {
+  kCreator,                // the creator of <Throw/>
+  kAddChild,               // addChild, handed the child named "throw"
+  kAddText,                // addText, handed the run "throw"
+  kProcessingInstruction,  // an override, for <?throw?>
+  kEndDocument,            // an override, once the root has ended
+};
+enum class What {
+  kRuntimeError,    // std::runtime_error("thrown")
+  kCreateError,     // CreateError("thrown"), without a place
+  kXercesWarning,   // an XMLException with a warning code
+  kXercesParseInt,  // what XMLString::parseInt throws on "12px"
+  kBadAlloc,        // std::bad_alloc
+  kInt,             // an int: no exception class at all
+};
+
+// Throws `what` at `where`, once, in a document whose root is followed by
+// three more children, so that a build that stops early shows as a short
+// tree.
+class ThrowingFactory : public NodeFactory {
+ public:
+  ThrowingFactory(Where where, What what)
+      : NodeFactory(kTextOptions), where(where), what(what) {
+    addCreator(std::make_unique<NodeCreator>(u"Throw"));
+  }
+
+  std::unique_ptr<Node> create(const XMLCh* key,
+                               const xercesc::Attributes& args) override {
+    if (where == Where::kCreator && std::u16string_view(key) == u"Throw") {
+      raise();
+    }
+    return NodeFactory::create(key, args);
+  }
+  void addChild(Node* parent, std::unique_ptr<Node> child) override {
+    if (where == Where::kAddChild && child->name == u"throw") raise();
+    NodeFactory::addChild(parent, std::move(child));
+  }
+  void addText(Node*, std::u16string_view text) override {
+    if (where == Where::kAddText && text == u"throw") raise();
+  }
+  void processingInstruction(const XMLCh* const, const XMLCh* const) override {
+    if (where == Where::kProcessingInstruction) raise();
+  }
+  void endDocument() override {
+    if (where == Where::kEndDocument) raise();
+  }
+
+ private:
+  void raise() {
+    if (!armed) return;
+    armed = false;
+    switch (what) {
+      case What::kRuntimeError:
+        throw std::runtime_error("thrown");
+      case What::kCreateError:
+        throw CreateError("thrown");
+      case What::kXercesWarning:
+        throw xercesc::RuntimeException(
+            __FILE__, __LINE__,
+            xercesc::XMLExcepts::Scan_CouldNotOpenSource_Warning);
+      case What::kXercesParseInt:
+        xercesc::XMLString::parseInt(u"12px");
+        break;
+      case What::kBadAlloc:
+        throw std::bad_alloc();
+      case What::kInt:
+        throw 7;
+    }
+  }
+
+  Where where;
+  What what;
+  bool armed = true;
+};
+
+struct Thrown {
+  const char* name;
+  Where where;
+  What what;
+  const char* caught;  // "TYPE: MESSAGE" of what the caller catches
+  Kind kind;           // for a CreateError
+  std::uint64_t line;
+  std::uint64_t column;
+};
+
+void PrintTo(const Thrown& thrown, std::ostream* out) { *out << thrown.name; }
+
+class FactoryUsingXmlThrown : public FactoryUsingXmlTest,
+                              public ::testing::WithParamInterface<Thrown> {};
+
+// Whatever the factory's own code throws ends the build, all or nothing:
+// the caller catches it unchanged (running out of memory as "Out of
+// memory"), placed where the parser stood, and no product is left.
+TEST_P(FactoryUsingXmlThrown, EndsTheBuildWithWhatWasThrown) {
+  const Thrown& thrown = GetParam();
+  ThrowingFactory throwing(thrown.where, thrown.what);
+  std::string caught = "(no exception)";
+  std::optional<CreateError> error;
+  try {
+    build(throwing,
+          "<Node>\n<Throw/><Node name='throw'/><?throw?>"
+          "<Node>throw</Node><Node/><Node/></Node>");
+  } catch (const CreateError& e) {
+    caught = std::string("CreateError: ") + e.what();
+    error = e;
+  } catch (const xercesc::XMLException& e) {
+    caught = "XMLException: " + narrowed(e.getMessage());
+  } catch (const std::runtime_error& e) {
+    caught = std::string("runtime_error: ") + e.what();
+  } catch (const std::exception& e) {
+    caught = std::string("exception: ") + e.what();
+  } catch (int number) {
+    caught = "int: " + std::to_string(number);
+  }
+  EXPECT_EQ(caught, thrown.caught);
+  if (error) {
+    EXPECT_EQ(error->kind(), thrown.kind);
+    EXPECT_EQ(error->line(), thrown.line);
+    EXPECT_EQ(error->column(), thrown.column);
+  }
+  EXPECT_EQ(Node::alive(), 0);
+  EXPECT_EQ(shapeOf(*build(throwing, kNested)), "a(b,c(d))");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thrown, FactoryUsingXmlThrown,
+    ::testing::Values(
+        Thrown{"CreatorWarning", Where::kCreator, What::kXercesWarning,
+               "XMLException: unable to open primary document entity '{0}'",
+               Kind::kCreator, 0, 0},
+        Thrown{"CreatorParseInt", Where::kCreator, What::kXercesParseInt,
+               "XMLException: invalid character encountered", Kind::kCreator, 0,
+               0},
+        Thrown{"CreatorInt", Where::kCreator, What::kInt, "int: 7",
+               Kind::kCreator, 0, 0},
+        Thrown{"CreatorOutOfMemory", Where::kCreator, What::kBadAlloc,
+               "CreateError: Out of memory", Kind::kOutOfMemory, 2, 9},
+        Thrown{"AddChildWarning", Where::kAddChild, What::kXercesWarning,
+               "XMLException: unable to open primary document entity '{0}'",
+               Kind::kCreator, 0, 0},
+        Thrown{"AddChildOutOfMemory", Where::kAddChild, What::kBadAlloc,
+               "CreateError: Out of memory", Kind::kOutOfMemory, 2, 29},
+        Thrown{"AddTextParseInt", Where::kAddText, What::kXercesParseInt,
+               "XMLException: invalid character encountered", Kind::kCreator, 0,
+               0},
+        Thrown{"AddTextRuntimeError", Where::kAddText, What::kRuntimeError,
+               "runtime_error: thrown", Kind::kCreator, 0, 0},
+        Thrown{"OverrideCreateError", Where::kProcessingInstruction,
+               What::kCreateError, "CreateError: thrown", Kind::kCreator, 2,
+               38},
+        Thrown{"OverrideWarning", Where::kProcessingInstruction,
+               What::kXercesWarning,
+               "XMLException: unable to open primary document entity '{0}'",
+               Kind::kCreator, 0, 0},
+        Thrown{"OverrideOutOfMemory", Where::kProcessingInstruction,
+               What::kBadAlloc, "CreateError: Out of memory",
+               Kind::kOutOfMemory, 2, 38},
+        Thrown{"EndDocumentWarning", Where::kEndDocument, What::kXercesWarning,
+               "XMLException: unable to open primary document entity '{0}'",
+               Kind::kCreator, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Supplies `bytes`, then fails with an exception of the parser's own that
+// it reports as a warning and stops at, saying nothing else.
+class FailingSource : public xercesc::InputSource {
+ public:
+  explicit FailingSource(std::string bytes) : bytes(std::move(bytes)) {}
+  xercesc::BinInputStream* makeStream() const override {
+    return new Stream(bytes);
+  }
+
+ private:
+  class Stream : public xercesc::BinInputStream {
+   public:
+    explicit Stream(const std::string& bytes) : bytes(bytes) {}
+    XMLFilePos curPos() const override { return position; }
+    XMLSize_t readBytes(XMLByte* const to, const XMLSize_t most) override {
+      if (position == bytes.size()) {
+        throw xercesc::RuntimeException(
+            __FILE__, __LINE__,
+            xercesc::XMLExcepts::Scan_CouldNotOpenSource_Warning);
+      }
+      const XMLSize_t count = std::min(most, bytes.size() - position);
+      bytes.copy(reinterpret_cast<char*>(to), count, position);
+      position += count;
+      return count;
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+   private:
+    const std::string& bytes;
+    XMLSize_t position = 0;
+  };
+
+  std::string bytes;
+};
+
+// A parse that the parser ends early without a fatal error is no success:
+// the tree read so far is deleted and the error says why it ended.
+TEST_F(FactoryUsingXmlTest, FailsAParseThatEndsEarly) {
+  std::string caught = "(no exception)";
+  try {
+    factory.create(FailingSource("<Node>\n<Node/><Node/>"));
+  } catch (const CreateError& error) {
+    caught = error.what();
+    EXPECT_EQ(error.kind(), Kind::kParseError);
+  }
+  EXPECT_EQ(caught,
+            "SAXParseException : unable to open primary document entity "
+            "'{0}'");
+  EXPECT_EQ(Node::alive(), 0);
+}
+
 struct TextCase {
   const char* name;
   std::string document;
-  xmlfactory::BlankText blanks;
+  xmlfactory::TextRuns text;
   Calls calls;  // the runs and hand-offs, in order
 };
 
@@ -385,11 +614,19 @@ class FactoryUsingXmlText : public FactoryUsingXmlTest,
 // before the child that follows it and before the product's own hand-off.
 TEST_P(FactoryUsingXmlText, DeliversRunsOfText) {
   const TextCase& textCase = GetParam();
-  TextNodeFactory texts(xmlfactory::ElementKey::kQualifiedName,
-                        textCase.blanks);
+  TextNodeFactory texts(
+      {xmlfactory::ElementKey::kQualifiedName, textCase.text});
   build(texts, textCase.document);
   EXPECT_EQ(texts.calls, textCase.calls);
 }
+
+const std::string kChangingBlanks = [] {
+  std::string blanks;
+  for (int i = 0; i < 40; ++i) blanks += i % 3 == 0 ? " \t" : "\n";
+  return blanks;
+}();
+const std::u16string kChangingBlanks16(kChangingBlanks.begin(),
+                                       kChangingBlanks.end());
 
 const std::string kLongText =
     std::string(70000, 'x') + "&amp;" + std::string(70000, 'y');
@@ -399,31 +636,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"Plain",
                  "<Node name='a'>hello</Node>",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"'hello"}}},
         TextCase{"ReferencesResolved",
                  "<Node name='a'>x &amp; y&#x41;&#66;&lt;&gt;&quot;&apos;"
                  "</Node>",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"'x & yAB<>\"'"}}},
         TextCase{"CdataJoinsItsRun",
                  "<Node name='a'>one <![CDATA[<two> &amp;]]> three</Node>",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"'one <two> &amp; three"}}},
         // The parser hands a long run over in pieces.
         TextCase{"LongRunWhole",
                  "<Node name='a'>" + kLongText + "</Node>",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"'" + std::u16string(70000, u'x') + u"&" +
                              std::u16string(70000, u'y')}}},
         TextCase{"LineEndsNormalised",
                  "<Node name='a'>1\r\n2\r3</Node>",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"'1\n2\n3"}}},
         TextCase{"MixedContentInOrder",
                  "<Node name='a'>before <Node name='b'>in</Node> after"
                  "<Node name='c'/>end</Node>",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"'before "},
                   {u"b", u"'in"},
                   {u"a", u"b"},
@@ -432,22 +669,122 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"a", u"'end"}}},
         TextCase{"CommentSplitsARun",
                  "<Node name='a'>x<!-- c -->y<?pi z?>z</Node>",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"'x"}, {u"a", u"'yz"}}},
         TextCase{"BlankRunsSkipped",
                  "<!-- top -->\n<Node name='a'>\n  <Node name='b'> \t</Node>"
                  "\n  <Node name='c'>  padded  </Node>\n</Node>\n<!-- end -->",
-                 xmlfactory::BlankText::kSkip,
+                 xmlfactory::TextRuns::kNonBlank,
                  {{u"a", u"b"}, {u"c", u"'  padded  "}, {u"a", u"c"}}},
         TextCase{"BlankRunsDelivered",
                  "<!-- top -->\n<Node name='a'>\n <Node name='b'/>\n</Node>\n",
-                 xmlfactory::BlankText::kDeliver,
+                 xmlfactory::TextRuns::kAll,
                  {{u"a", u"'\n "}, {u"a", u"b"}, {u"a", u"'\n"}}},
         TextCase{"EmptyElementsGetNothing",
                  "<Node name='a'><Node name='b'></Node><![CDATA[]]></Node>",
-                 xmlfactory::BlankText::kDeliver,
-                 {{u"a", u"b"}}}),
+                 xmlfactory::TextRuns::kAll,
+                 {{u"a", u"b"}}},
+        TextCase{"NothingAfterTheRoot",
+                 "<Node name='a'>x</Node>\n<!-- c -->\n",
+                 xmlfactory::TextRuns::kAll,
+                 {{u"a", u"'x"}}},
+        TextCase{"NoTextUnlessAskedFor",
+                 "<Node name='a'>hello<Node name='b'>x</Node></Node>",
+                 xmlfactory::TextRuns::kNone,
+                 {{u"a", u"b"}}},
+        // A blank start that changes often is held another way.
+        TextCase{"ChangingBlanksThenText",
+                 "<Node name='a'>" + kChangingBlanks + "x</Node>",
+                 xmlfactory::TextRuns::kNonBlank,
+                 {{u"a", u"'" + kChangingBlanks16 + u"x"}}},
+        TextCase{"ChangingBlanksAlone",
+                 "<Node name='a'>" + kChangingBlanks + "</Node>",
+                 xmlfactory::TextRuns::kNonBlank,
+                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LimitCase {
+  const char* name;
+  xmlfactory::FactoryOptions options;
+  std::string document;
+  const char* result;  // the tree, or the error's message
+  Kind kind;
+  std::uint64_t column;  // where the error is placed, on line 1
+};
+
+void PrintTo(const LimitCase& limitCase, std::ostream* out) {
+  *out << limitCase.name;
+}
+
+class FactoryUsingXmlLimits : public FactoryUsingXmlTest,
+                              public ::testing::WithParamInterface<LimitCase> {
+};
+
+// Each limit is the factory's own: a lower one holds, and is reported with
+// its value where the document meets it.
+TEST_P(FactoryUsingXmlLimits, HoldsTheFactorysLimit) {
+  const LimitCase& limitCase = GetParam();
+  TextNodeFactory limited(limitCase.options);
+  try {
+    EXPECT_EQ(shapeOf(*build(limited, limitCase.document)), limitCase.result);
+  } catch (const CreateError& error) {
+    EXPECT_STREQ(error.what(), limitCase.result);
+    EXPECT_EQ(error.kind(), limitCase.kind);
+    EXPECT_EQ(error.line(), 1u);
+    EXPECT_EQ(error.column(), limitCase.column);
+  }
+  EXPECT_EQ(Node::alive(), 0);
+}
+
+xmlfactory::FactoryOptions withLimits(xmlfactory::TextRuns text,
+                                      std::size_t maxDepth,
+                                      std::size_t maxTextRun) {
+  return {xmlfactory::ElementKey::kQualifiedName, text, maxDepth, 16,
+          maxTextRun};
+}
+
+constexpr auto kNonBlank = xmlfactory::TextRuns::kNonBlank;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FactoryUsingXmlLimits,
+    ::testing::Values(
+        LimitCase{"DepthAtTheLimit", withLimits(kNonBlank, 3, 100), nested(3),
+                  "Node(Node(Node))", Kind::kCreator, 0},
+        LimitCase{"DepthBeyondIt", withLimits(kNonBlank, 3, 100), nested(4),
+                  "Nesting too deep. : limit=3", Kind::kNestingTooDeep, 25},
+        LimitCase{"RunAtTheLimit", withLimits(kNonBlank, 10, 5),
+                  "<Node>12345</Node>", "Node", Kind::kCreator, 0},
+        LimitCase{"RunBeyondIt", withLimits(kNonBlank, 10, 5),
+                  "<Node>123456</Node>", "Text run too long. : limit=5",
+                  Kind::kTextTooLong, 20},
+        LimitCase{"RunInPieces", withLimits(kNonBlank, 10, 5),
+                  "<Node>1&amp;<![CDATA[34]]>56<Node/></Node>",
+                  "Text run too long. : limit=5", Kind::kTextTooLong, 36},
+        LimitCase{"BlankRunBeyondIt", withLimits(kNonBlank, 10, 5),
+                  "<Node>      </Node>", "Text run too long. : limit=5",
+                  Kind::kTextTooLong, 20},
+        LimitCase{"NoTextNoLimit",
+                  withLimits(xmlfactory::TextRuns::kNone, 10, 5),
+                  "<Node>123456</Node>", "Node", Kind::kCreator, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FactoryUsingXmlTest, HoldsTheFactorysLimitOnBuilds) {
+  xmlfactory::FactoryOptions options = kTextOptions;
+  options.maxBuilds = 2;
+  TextNodeFactory limited(options, dir.path());
+  dir.write("self.xml", "<Node>\n<Include href='self.xml'/></Node>");
+  std::optional<CreateError> error;
+  try {
+    limited.create(dir.path() / "self.xml");
+  } catch (const CreateError& e) {
+    error = e;
+  }
+  ASSERT_TRUE(error.has_value());
+  EXPECT_STREQ(error->what(), "Nesting too deep. : builds=2");
+  EXPECT_EQ(error->kind(), Kind::kNestingTooDeep);
+  EXPECT_EQ(error->line(), 2u);
+  EXPECT_EQ(Node::alive(), 0);
+}
 
 TEST_F(FactoryUsingXmlTest, PlacesAFailureOfTheTextHook) {
   TextNodeFactory texts;
@@ -466,6 +803,7 @@ TEST_F(FactoryUsingXmlTest, PlacesAFailureOfTheTextHook) {
 TEST_F(FactoryUsingXmlTest, StillPassesLexicalEventsOn) {
   class Lexical : public NodeFactory {
    public:
+    Lexical() : NodeFactory(kTextOptions) {}
     void comment(const XMLCh* const chars, const XMLSize_t length) override {
       seen += u"<!--" + std::u16string(chars, length) + u"-->";
     }
@@ -496,7 +834,7 @@ class FactoryUsingXmlKeys : public FactoryUsingXmlTest,
 // named by its creator's key, so the root's name says which creator made it.
 TEST_P(FactoryUsingXmlKeys, MatchesByNamespace) {
   const KeyCase& keyCase = GetParam();
-  NodeFactory keyed(xmlfactory::ElementKey::kNamespace);
+  NodeFactory keyed({xmlfactory::ElementKey::kNamespace});
   keyed.addCreator(std::make_unique<NodeCreator>(u"{urn:s}Group"));
   keyed.addCreator(std::make_unique<NodeCreator>(u"Group"));
   std::string result;
@@ -552,8 +890,7 @@ class FactoryUsingXmlNested : public FactoryUsingXmlTest,
 // the outer build resumes where it stood, or fails with the inner failure.
 TEST_P(FactoryUsingXmlNested, BuildsWithinABuild) {
   const NestedCase& nestedCase = GetParam();
-  TextNodeFactory nesting(xmlfactory::ElementKey::kQualifiedName,
-                          xmlfactory::BlankText::kSkip, dir.path());
+  TextNodeFactory nesting(kTextOptions, dir.path());
   dir.write("inner.xml", nestedCase.inner);
   dir.write("inner2.xml", "<Node name='deep'/>");
   const std::string outer = dir.write("outer.xml", nestedCase.outer);

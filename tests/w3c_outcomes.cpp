@@ -41,8 +41,8 @@ class RecordingFactory
   using FactoryUsingXml::create;
 
   RecordingFactory()
-      : FactoryUsingXml(xmlfactory::ElementKey::kQualifiedName,
-                        xmlfactory::BlankText::kDeliver) {}
+      : FactoryUsingXml({xmlfactory::ElementKey::kQualifiedName,
+                         xmlfactory::TextRuns::kAll}) {}
 
   std::unique_ptr<Element> build(const char* path) {
     open.clear();
@@ -155,6 +155,8 @@ const char* kindOf(const xmlfactory::CreateError& error) {
       return "construction";
     case Kind::kOutOfMemory:
       return "memory";
+    case Kind::kTextTooLong:
+      return "text-too-long";
     case Kind::kParserNotStarted:
     case Kind::kCreator:
       break;

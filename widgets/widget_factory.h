@@ -13,6 +13,10 @@ class WidgetFactory
     : public xmlfactory::FactoryUsingXml<Widget,
                                          xmlfactory::CreatorUsingXml<Widget>> {
  public:
+  /// Makes a factory with `options`; the program's reads no text.
+  explicit WidgetFactory(
+      const xmlfactory::FactoryOptions& options = xmlfactory::FactoryOptions())
+      : FactoryUsingXml(options) {}
   ~WidgetFactory() override = default;
 
   /// Hands `child` to `parent`, which adopts or destroys it.

@@ -215,7 +215,8 @@ class SceneFactory
 };
 
 SceneFactory::SceneFactory()
-    : FactoryUsingXml(xmlfactory::ElementKey::kNamespace) {
+    : FactoryUsingXml({xmlfactory::ElementKey::kNamespace,
+                       xmlfactory::TextRuns::kNonBlank}) {
   const PartCreator::Make makeScene = [](SceneFactory&,
                                          const xercesc::Attributes& args) {
     return std::unique_ptr<Part>(

@@ -14,9 +14,10 @@ struct ErrorPlace;
 /// The one exception by which every failure to build is reported.
 class CreateError : public std::runtime_error {
  public:
-  /// The kinds of failure, one for each row of the README's error table.
+  /// The kinds of failure: one for each message of the library.
   enum class Kind {
-    kCreator,            ///< raised by a creator, `addChild` or `addText`
+    kCreator,            ///< raised by your own code: a creator, `addChild`,
+                         ///< `addText` or another callback
     kKeyNotFound,        ///< "Key not found. : key=..."
     kParseError,         ///< "SAXParseException : ..."
     kParserFailure,      ///< "XMLException : ..."
@@ -26,6 +27,7 @@ class CreateError : public std::runtime_error {
     kOutOfMemory,        ///< "Out of memory"
     kConstruction,       ///< "Error in Construction": no single root
     kParserNotStarted,   ///< "Parser library not initialized."
+    kTextTooLong,        ///< "Text run too long. : limit=..."
   };
 
   /// Makes an error with `message` and no place in a document.

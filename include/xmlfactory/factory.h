@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 #include <xmlfactory/create_error.h>
@@ -49,10 +50,13 @@ class Factory {
 
   /// Takes `creator` over under its key. Returns false, and deletes the
   /// creator, when a creator is already registered under that key; returns
-  /// false for an empty pointer.
+  /// false for an empty pointer, and for a key that is a null pointer.
   virtual bool addCreator(std::unique_ptr<Creator> creator) {
     if (!creator) return false;
     Key key = creator->getKey();
+    if constexpr (std::is_pointer_v<Key>) {
+      if (key == nullptr) return false;
+    }
     return xmlfactoryCreators_.try_emplace(key, std::move(creator)).second;
   }
 

@@ -2,6 +2,8 @@
 #define XMLFACTORY_KEY_WRITER_H_
 
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -57,6 +59,26 @@ struct KeyWriter<const char16_t*> {
   /// Writes `key` to `out`.
   static void write(std::ostream& out, const char16_t* key) {
     detail::Conversion::write(out, key, true);
+  }
+};
+
+/// Writes a UTF-16 string key as `KeyWriter<const char16_t*>` writes its
+/// text, up to its first zero unit.
+template <>
+struct KeyWriter<std::u16string> {
+  /// Writes `key` to `out`.
+  static void write(std::ostream& out, const std::u16string& key) {
+    detail::Conversion::write(out, key.c_str(), true);
+  }
+};
+
+/// Writes a UTF-16 string view key as `KeyWriter<const char16_t*>` writes
+/// its text, up to its end or its first zero unit.
+template <>
+struct KeyWriter<std::u16string_view> {
+  /// Writes `key` to `out`.
+  static void write(std::ostream& out, std::u16string_view key) {
+    detail::Conversion::write(out, key.data(), true, key.data() + key.size());
   }
 };
 

@@ -89,9 +89,8 @@ class NodeFactory
                                          xmlfactory::CreatorUsingXml<Node>> {
  public:
   explicit NodeFactory(
-      xmlfactory::ElementKey keys = xmlfactory::ElementKey::kQualifiedName,
-      xmlfactory::BlankText blanks = xmlfactory::BlankText::kSkip)
-      : FactoryUsingXml(keys, blanks) {
+      const xmlfactory::FactoryOptions& options = xmlfactory::FactoryOptions())
+      : FactoryUsingXml(options) {
     addCreator(std::make_unique<NodeCreator>(u"Node"));
     addCreator(std::make_unique<NodeCreator>(u"p:Node"));
     // Creators that fail in each way a creator can.

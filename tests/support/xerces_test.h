@@ -87,9 +87,9 @@ class XercesTest : public ::testing::Test {
   }
 
   // Returns the CreateError that building `document` raises, if any.
-  std::optional<xmlfactory::CreateError> failureOf(NodeFactory& factory,
-                                       const std::string& document,
-                                       Source source = Source::kFile) {
+  std::optional<xmlfactory::CreateError> failureOf(
+      NodeFactory& factory, const std::string& document,
+      Source source = Source::kFile) {
     try {
       build(factory, document, source);
     } catch (const xmlfactory::CreateError& error) {
@@ -101,7 +101,8 @@ class XercesTest : public ::testing::Test {
   // Returns the message of the CreateError that building `document` raises.
   std::string errorOf(NodeFactory& factory, const std::string& document,
                       Source source = Source::kFile) {
-    std::optional<xmlfactory::CreateError> error = failureOf(factory, document, source);
+    std::optional<xmlfactory::CreateError> error =
+        failureOf(factory, document, source);
     return error ? error->what() : "(no error)";
   }
 

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -12,8 +14,6 @@
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -22,6 +22,8 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/reader.h>
+#include <xmlfactory/detail/relay.h>
+#include <xmlfactory/factory_options.h>
 #include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
@@ -43,44 +45,16 @@ struct ErrorPlace {
   throw CreateError(message.str(), CreateError::Kind::kEntityDeclaration);
 }
 
-// Ends the run of text before a comment, then passes the comment on: text
-// on either side of a comment arrives as two runs.
-template <class State>
-class CommentRelay : public xercesc::LexicalHandler {
- public:
-  CommentRelay(State& buildState, xercesc::LexicalHandler& handler)
-      : state(buildState), next(handler) {}
-
-  void comment(const XMLCh* const chars, const XMLSize_t length) override {
-    state.flushText();
-    next.comment(chars, length);
-  }
-  void endCDATA() override { next.endCDATA(); }
-  void endDTD() override { next.endDTD(); }
-  void endEntity(const XMLCh* const name) override { next.endEntity(name); }
-  void startCDATA() override { next.startCDATA(); }
-  void startDTD(const XMLCh* const name, const XMLCh* const publicId,
-                const XMLCh* const systemId) override {
-    next.startDTD(name, publicId, systemId);
-  }
-  void startEntity(const XMLCh* const name) override { next.startEntity(name); }
-
- private:
-  State& state;
-  xercesc::LexicalHandler& next;
-};
-
 // The builds of an XML-driven factory `Owner`. Each build has a frame of its
 // own: the stack of products whose elements have started and not yet ended,
-// where the parser stands, and the text not yet delivered. A build started
-// from within another (an include, say) gets a new frame, and the outer
-// build's frame stays as it was until the inner build returns.
+// where the parser stands, the text not yet delivered, and why the parse
+// stopped, if it did. A build started from within another (an include, say)
+// gets a new frame and a reader of its own, and the outer build's frame
+// stays as it was until the inner build returns. The readers are kept for
+// the next build at the same level of nesting.
 template <class Product, class Owner>
 class BuildState {
  public:
-  // The deepest nesting of builds, one started from within another.
-  static constexpr std::size_t maxBuilds = 16;
-
   struct Frame {
     Frame() = default;
     Frame(const Frame&) = delete;
@@ -95,83 +69,207 @@ class BuildState {
     }
 
     std::vector<std::unique_ptr<Product>> stack;
+    // Whether the root's end tag has been read.
+    bool rootEnded = false;
+    // Whether the parser reached the end of the document.
+    bool ended = false;
     const xercesc::Locator* locator = nullptr;
-    // The run of text read since the last element, comment or end tag.
+    // The run of text read since the last element, comment or end tag: its
+    // length, whether held or not, and what is held of it.
+    std::size_t runLength = 0;
     std::basic_string<XMLCh> text;
+    // While a run is blank and blanks are skipped, it is held as (unit,
+    // count) pairs instead, so that a run that stays blank is never held.
+    std::vector<std::pair<XMLCh, std::size_t>> blanks;
     // The key of the element being created, when keys are composed.
     std::basic_string<XMLCh> key;
+    // Why the parse stopped: an exception from code outside the library,
+    // running out of memory at `failureLine` and `failureColumn`, or an
+    // error the parser reported (the last one, when it did not stop).
+    std::exception_ptr failure;
+    bool outOfMemory = false;
+    std::uint64_t failureLine = 0;
+    std::uint64_t failureColumn = 0;
+    std::optional<CreateError> parserError;
   };
 
-  // Builds for `factory`; runs of whitespace alone reach its text hook when
-  // `deliverBlanks` is true.
-  BuildState(Owner& factory, bool deliverBlanks)
-      : owner(factory), blanks(deliverBlanks) {}
+  // Builds for `factory` with `options`.
+  BuildState(Owner& factory, const FactoryOptions& options)
+      : owner(factory), settings(options) {}
   BuildState(const BuildState&) = delete;
   BuildState& operator=(const BuildState&) = delete;
 
+  // After the parser library has been terminated, a reader can no longer be
+  // destroyed: it is abandoned, and its memory freed whole.
+  ~BuildState() {
+    if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) abandonParsers();
+  }
+
   // Runs one build with `parse`, which parses with the reader it is given.
-  // Returns the root, or throws CreateError with every product of this
-  // build deleted. Running out of memory fails the build like any other
-  // failure.
+  // Returns the root, or throws with every product of this build deleted:
+  // a CreateError, or the exception that code outside the library threw.
   template <class Parse>
   std::unique_ptr<Product> build(const Parse& parse) {
     // Before Initialize, and after Terminate, the parser has no memory.
     if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
+      abandonParsers();
       throw CreateError("Parser library not initialized.",
                         CreateError::Kind::kParserNotStarted);
     }
-    if (builds >= maxBuilds) {
+    if (builds >= settings.maxBuilds) {
       std::ostringstream message;
-      message << "Nesting too deep. : builds=" << maxBuilds;
+      message << "Nesting too deep. : builds=" << settings.maxBuilds;
       throw CreateError(message.str(), CreateError::Kind::kNestingTooDeep);
     }
-    // The frame outlives the reader, and its products are deleted, bottom
-    // first, when it goes out of scope.
+    // The frame outlives the reader's parse, and its products are deleted,
+    // bottom first, when it goes out of scope.
     Frame inner;
-    Frame* const outer = current;
-    current = &inner;
-    ++builds;
     struct Restore {
       BuildState& state;
       Frame* outer;
+      std::size_t level;
+      bool succeeded = false;
       ~Restore() {
+        // A failed parse may leave its reader in any state, holding blocks
+        // the parser lost: the next build at this level makes a new one.
+        if (!succeeded && level < state.parsers.size()) {
+          state.parsers[level].reset();
+        }
         state.current = outer;
         --state.builds;
       }
-    } restore{*this, outer};
+    } restore{*this, current, builds};
+    current = &inner;
+    ++builds;
     try {
-      return parseDocument(parse);
+      parse(*parserAt(restore.level).reader);
+      if (inner.ended && inner.rootEnded && inner.stack.size() == 1) {
+        std::unique_ptr<Product> root = std::move(inner.stack.back());
+        inner.stack.clear();
+        restore.succeeded = true;
+        return root;
+      }
+    } catch (const ParseStopped&) {
     } catch (const xercesc::OutOfMemoryException&) {
+      inner.outOfMemory = true;
     } catch (const std::bad_alloc&) {
+      inner.outOfMemory = true;
+    } catch (const xercesc::XMLException& error) {
+      inner.parserError = translated("XMLException : ", error.getMessage(), 0,
+                                     0, CreateError::Kind::kParserFailure);
+    } catch (const xercesc::SAXParseException& error) {
+      inner.parserError = parseError(error);
     }
-    // The products go first, so that the error has memory to be made in.
+    // The reader goes first, then the products, so that the error has
+    // memory to be made in.
+    if (restore.level < parsers.size()) parsers[restore.level].reset();
     inner.clear();
-    throw CreateError("Out of memory", CreateError::Kind::kOutOfMemory);
+    if (inner.outOfMemory) {
+      throw CreateError("Out of memory", inner.failureLine, inner.failureColumn,
+                        CreateError::Kind::kOutOfMemory);
+    }
+    if (inner.failure) std::rethrow_exception(inner.failure);
+    if (inner.parserError) throw *inner.parserError;
+    // The parser stopped without saying why.
+    throw CreateError("Error in Construction",
+                      CreateError::Kind::kConstruction);
   }
 
-  // Runs `callback`. A CreateError that leaves it without a place gets the
-  // place where the parser stands.
+  // Runs `callback`, which may run code outside the library. Whatever it
+  // throws is kept in the frame, and the parse is stopped: the parser
+  // unwinds before the build rethrows it. A CreateError without a place is
+  // placed where the parser stands, and so is running out of memory.
   template <class Callback>
-  void located(const Callback& callback) {
+  void guarded(const Callback& callback) {
+    Frame& frame = *current;
     try {
       callback();
+      return;
+    } catch (const ParseStopped&) {
+      throw;  // the cause is kept already
     } catch (CreateError& error) {
-      const xercesc::Locator* locator = current->locator;
-      if (error.line() == 0 && locator != nullptr) {
-        ErrorPlace::set(error, locator->getLineNumber(),
-                        locator->getColumnNumber());
+      if (error.line() == 0 && frame.locator != nullptr) {
+        ErrorPlace::set(error, frame.locator->getLineNumber(),
+                        frame.locator->getColumnNumber());
       }
-      throw;
+      frame.failure = std::current_exception();
+    } catch (const xercesc::OutOfMemoryException&) {
+      outOfMemoryAt(frame);
+    } catch (const std::bad_alloc&) {
+      outOfMemoryAt(frame);
+    } catch (...) {
+      frame.failure = std::current_exception();
     }
+    throw ParseStopped();
+  }
+
+  // Keeps an error or warning that the parser reports and goes on from:
+  // should the parse end early, it says why.
+  void noteReport(const xercesc::SAXParseException& report) {
+    current->parserError = parseError(report);
+  }
+
+  // Ends the parse at the error `error`, which makes the document not
+  // well-formed.
+  [[noreturn]] void stopAt(const xercesc::SAXParseException& error) {
+    current->parserError = parseError(error);
+    throw ParseStopped();
+  }
+
+  // Gathers `length` units of text for the innermost product, as the
+  // options say: nothing when text is not asked for, nothing outside the
+  // root, nothing of a run beyond the limit, and a blank start as counts.
+  void gather(const XMLCh* chars, std::size_t length) {
+    if (settings.text == TextRuns::kNone) return;
+    Frame& frame = *current;
+    if (frame.stack.empty() || frame.rootEnded) return;
+    frame.runLength += length;
+    if (frame.runLength > settings.maxTextRun) {
+      // The run is refused when it ends; nothing more of it is held.
+      std::basic_string<XMLCh>().swap(frame.text);
+      frame.blanks.clear();
+      return;
+    }
+    if (settings.text == TextRuns::kNonBlank && frame.text.empty()) {
+      std::size_t blank = 0;
+      for (; blank < length && isBlank(chars[blank]); ++blank) {
+        if (!frame.blanks.empty() &&
+            frame.blanks.back().first == chars[blank]) {
+          ++frame.blanks.back().second;
+        } else if (frame.blanks.size() < kBlankPairs) {
+          frame.blanks.emplace_back(chars[blank], 1);
+        } else {
+          break;  // a blank start that changes this often is held as text
+        }
+      }
+      if (blank == length) return;
+      for (const auto& [unit, count] : frame.blanks) {
+        frame.text.append(count, unit);
+      }
+      frame.blanks.clear();
+      chars += blank;
+      length -= blank;
+    }
+    frame.text.append(chars, length);
   }
 
   // Hands the run of text read so far to the innermost product, unless it
-  // is empty or, when `blanks` is false, whitespace alone.
+  // is empty or blank and blanks are skipped. A run beyond the limit is
+  // refused here, where it ends.
   void flushText() {
     Frame& frame = *current;
-    if (frame.text.empty()) return;
-    if (!frame.stack.empty() && (blanks || !isBlank(frame.text))) {
-      located([&] { owner.addText(frame.stack.back().get(), frame.text); });
+    if (frame.runLength == 0) return;
+    const std::size_t length = frame.runLength;
+    frame.runLength = 0;
+    frame.blanks.clear();
+    if (length > settings.maxTextRun) {
+      std::ostringstream message;
+      message << "Text run too long. : limit=" << settings.maxTextRun;
+      throw CreateError(message.str(), CreateError::Kind::kTextTooLong);
+    }
+    if (!frame.text.empty() &&
+        (settings.text == TextRuns::kAll || !isBlank(frame.text))) {
+      owner.addText(frame.stack.back().get(), frame.text);
     }
     frame.text.clear();
   }
@@ -179,41 +277,68 @@ class BuildState {
   // The frame of the innermost build, or of no build.
   Frame& frame() { return *current; }
 
+  // The factory whose builds these are.
+  Owner& factory() { return owner; }
+
+  // The options the factory was made with.
+  const FactoryOptions& options() const { return settings; }
+
  private:
+  // A reader and what it uses, kept between builds at one level of nesting.
+  // Declared in this order so that the reader goes first.
+  struct Parser {
+    explicit Parser(BuildState& state)
+        : relay(state),
+          reader(
+              makeReader(memory, securityManager, relay, kAllGuards, &relay)) {}
+    ParseMemory memory;
+    xercesc::SecurityManager securityManager;
+    Relay<BuildState> relay;
+    std::unique_ptr<xercesc::SAX2XMLReader> reader;
+  };
+
+  // The most (unit, count) pairs that hold the blank start of a run.
+  static constexpr std::size_t kBlankPairs = 16;
+
+  static bool isBlank(XMLCh c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+  }
+
   static bool isBlank(const std::basic_string<XMLCh>& text) {
     for (XMLCh c : text) {
-      if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') return false;
+      if (!isBlank(c)) return false;
     }
     return true;
   }
 
-  template <class Parse>
-  std::unique_ptr<Product> parseDocument(const Parse& parse) {
-    Frame& frame = *current;
-    // Declared before the reader, which uses them until it is deleted.
-    ParseMemory memory;
-    xercesc::SecurityManager securityManager;
-    CommentRelay<BuildState> relay(*this, owner);
-    std::unique_ptr<xercesc::SAX2XMLReader> reader =
-        makeReader(memory, securityManager, owner, kAllGuards, &relay);
-    // On every way out, `build` deletes the frame and what its stack holds.
-    try {
-      parse(*reader);
-      if (frame.stack.size() != 1) {
-        throw CreateError("Error in Construction",
-                          CreateError::Kind::kConstruction);
-      }
-      std::unique_ptr<Product> root = std::move(frame.stack.back());
-      frame.stack.clear();
-      return root;
-    } catch (const xercesc::XMLException& error) {
-      throw translated("XMLException : ", error.getMessage(), 0, 0,
-                       CreateError::Kind::kParserFailure);
-    } catch (const xercesc::SAXParseException& error) {
-      throw translated("SAXParseException : ", error.getMessage(),
-                       error.getLineNumber(), error.getColumnNumber(),
-                       CreateError::Kind::kParseError);
+  // The reader for builds at `level`, made when first needed.
+  Parser& parserAt(std::size_t level) {
+    if (parsers.size() <= level) parsers.resize(level + 1);
+    if (!parsers[level]) parsers[level] = std::make_unique<Parser>(*this);
+    return *parsers[level];
+  }
+
+  // Lets go of the readers without destroying them, which needs the parser
+  // library, and frees their memory whole.
+  void abandonParsers() {
+    for (auto& parser : parsers) {
+      if (parser) static_cast<void>(parser->reader.release());
     }
+    parsers.clear();
+  }
+
+  void outOfMemoryAt(Frame& frame) {
+    frame.outOfMemory = true;
+    if (frame.locator != nullptr) {
+      frame.failureLine = frame.locator->getLineNumber();
+      frame.failureColumn = frame.locator->getColumnNumber();
+    }
+  }
+
+  static CreateError parseError(const xercesc::SAXParseException& error) {
+    return translated("SAXParseException : ", error.getMessage(),
+                      error.getLineNumber(), error.getColumnNumber(),
+                      CreateError::Kind::kParseError);
   }
 
   static CreateError translated(const char* prefix, const XMLCh* parserMessage,
@@ -225,12 +350,13 @@ class BuildState {
   }
 
   Owner& owner;
-  // Whether runs of whitespace alone reach the text hook.
-  const bool blanks;
+  const FactoryOptions settings;
   // The frame that callbacks outside any build use.
   Frame idle;
   Frame* current = &idle;
   std::size_t builds = 0;
+  // One reader for each level of nesting that a build has reached.
+  std::vector<std::unique_ptr<Parser>> parsers;
 };
 
 }  // namespace detail

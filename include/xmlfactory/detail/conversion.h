@@ -21,11 +21,12 @@ struct Conversion {
   // into `out` (kPieceBytes long), ends it with a zero byte and advances
   // `text` past it. Returns the number of bytes before the zero. A pair of
   // surrogates is never split between pieces. With `oneLine`, each line
-  // break (CR, LF, U+0085, U+2028, U+2029) becomes one space.
+  // break (CR, LF, U+0085, U+2028, U+2029) becomes one space. The text ends
+  // at its first zero unit, or at `end` when given.
   static std::size_t convertPiece(const char16_t*& text, char* out,
-                                  bool oneLine) {
+                                  bool oneLine, const char16_t* end = nullptr) {
     wchar_t chunk[kPieceCharacters + 1];
-    const std::size_t characters = widen(text, chunk, oneLine);
+    const std::size_t characters = widen(text, end, chunk, oneLine);
     std::size_t written = std::wcstombs(out, chunk, kPieceBytes);
     if (written == static_cast<std::size_t>(-1)) {
       written = convertEach(chunk, characters, out);
@@ -34,13 +35,15 @@ struct Conversion {
     return written;
   }
 
-  // Writes `text` up to its first zero unit to `out` piece by piece.
-  static void write(std::ostream& out, const char16_t* text, bool oneLine) {
+  // Writes `text` up to its first zero unit, or up to `end` when given, to
+  // `out` piece by piece.
+  static void write(std::ostream& out, const char16_t* text, bool oneLine,
+                    const char16_t* end = nullptr) {
     char piece[kPieceBytes];
-    do {
-      const std::size_t length = convertPiece(text, piece, oneLine);
+    while (text != end && *text != 0) {
+      const std::size_t length = convertPiece(text, piece, oneLine, end);
       out.write(piece, static_cast<std::streamsize>(length));
-    } while (*text != 0);
+    }
   }
 
  private:
@@ -53,15 +56,16 @@ struct Conversion {
   // zero-terminated, and returns their number. Each surrogate pair becomes
   // one character; a lone surrogate can be represented by no encoding and
   // becomes '?' at once.
-  static std::size_t widen(const char16_t*& text, wchar_t* chunk,
-                           bool oneLine) {
+  static std::size_t widen(const char16_t*& text, const char16_t* end,
+                           wchar_t* chunk, bool oneLine) {
     std::size_t characters = 0;
-    for (; *text != 0 && characters < kPieceCharacters; ++text) {
+    for (; text != end && *text != 0 && characters < kPieceCharacters; ++text) {
       const char16_t unit = *text;
       if ((unit & 0xF800) != 0xD800) {
         chunk[characters++] =
             oneLine && isLineBreak(unit) ? L' ' : static_cast<wchar_t>(unit);
-      } else if (unit <= 0xDBFF && (text[1] & 0xFC00) == 0xDC00) {
+      } else if (unit <= 0xDBFF && text + 1 != end &&
+                 (text[1] & 0xFC00) == 0xDC00) {
         chunk[characters++] = static_cast<wchar_t>(
             0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00));
         ++text;

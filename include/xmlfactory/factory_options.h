@@ -1,0 +1,46 @@
+#ifndef XMLFACTORY_FACTORY_OPTIONS_H_
+#define XMLFACTORY_FACTORY_OPTIONS_H_
+
+#include <cstddef>
+
+namespace xmlfactory {
+
+/// How an XML-driven factory names the key of an element.
+enum class ElementKey {
+  /// The name as written, prefix included: `s:Group`.
+  kQualifiedName,
+  /// The namespace URI and the local name in Clark notation:
+  /// `{urn:example:scene}Group`, or `Group` for an element in no namespace.
+  kNamespace,
+};
+
+/// Which runs of an element's text an XML-driven factory gathers for
+/// `addText`.
+enum class TextRuns {
+  /// None: no text is held, and `addText` is never called.
+  kNone,
+  /// Runs that hold more than whitespace (spaces, tabs, line ends).
+  kNonBlank,
+  /// Every run, whitespace alone included.
+  kAll,
+};
+
+/// The settings of an XML-driven factory, fixed when it is made. In C++17,
+/// list them in this order (`{ElementKey::kNamespace, TextRuns::kNonBlank}`);
+/// in C++20, by name (`{.text = TextRuns::kAll}`).
+struct FactoryOptions {
+  /// How an element names its creator.
+  ElementKey keys = ElementKey::kQualifiedName;
+  /// Which runs of text reach `addText`.
+  TextRuns text = TextRuns::kNone;
+  /// The deepest nesting of elements that a document may have.
+  std::size_t maxDepth = 10000;
+  /// The deepest nesting of builds, each started from within another.
+  std::size_t maxBuilds = 16;
+  /// The longest run of text, in UTF-16 code units, that is gathered.
+  std::size_t maxTextRun = std::size_t{1} << 26;
+};
+
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_FACTORY_OPTIONS_H_
