@@ -1,6 +1,7 @@
 #ifndef XMLFACTORY_DETAIL_BUILD_STATE_H_
 #define XMLFACTORY_DETAIL_BUILD_STATE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -75,9 +76,11 @@ class BuildState {
     bool ended = false;
     const xercesc::Locator* locator = nullptr;
     // The run of text read since the last element, comment or end tag: its
-    // length, whether held or not, and what is held of it.
+    // length, whether held or not, and what is held of it, in pieces of
+    // at most kPiece units, so that holding it never copies what is held.
     std::size_t runLength = 0;
     std::basic_string<XMLCh> text;
+    std::vector<std::basic_string<XMLCh>> pieces;
     // While a run is blank and blanks are skipped, it is held as (unit,
     // count) pairs instead, so that a run that stays blank is never held.
     std::vector<std::pair<XMLCh, std::size_t>> blanks;
@@ -226,8 +229,7 @@ class BuildState {
     frame.runLength += length;
     if (frame.runLength > settings.maxTextRun) {
       // The run is refused when it ends; nothing more of it is held.
-      std::basic_string<XMLCh>().swap(frame.text);
-      frame.blanks.clear();
+      release(frame);
       return;
     }
     if (settings.text == TextRuns::kNonBlank && frame.text.empty()) {
@@ -244,13 +246,13 @@ class BuildState {
       }
       if (blank == length) return;
       for (const auto& [unit, count] : frame.blanks) {
-        frame.text.append(count, unit);
+        hold(frame, nullptr, unit, count);
       }
       frame.blanks.clear();
       chars += blank;
       length -= blank;
     }
-    frame.text.append(chars, length);
+    hold(frame, chars, 0, length);
   }
 
   // Hands the run of text read so far to the innermost product, unless it
@@ -267,11 +269,27 @@ class BuildState {
       message << "Text run too long. : limit=" << settings.maxTextRun;
       throw CreateError(message.str(), CreateError::Kind::kTextTooLong);
     }
+    if (!frame.pieces.empty()) {
+      // One copy of the run, made at once: the pieces go as it is made.
+      std::basic_string<XMLCh> whole;
+      whole.reserve(length);
+      whole += frame.text;
+      for (auto& piece : frame.pieces) {
+        whole += piece;
+        std::basic_string<XMLCh>().swap(piece);
+      }
+      frame.pieces.clear();
+      frame.text.swap(whole);
+    }
     if (!frame.text.empty() &&
         (settings.text == TextRuns::kAll || !isBlank(frame.text))) {
       owner.addText(frame.stack.back().get(), frame.text);
     }
-    frame.text.clear();
+    if (frame.text.capacity() > kPiece) {
+      release(frame);
+    } else {
+      frame.text.clear();
+    }
   }
 
   // The frame of the innermost build, or of no build.
@@ -299,6 +317,37 @@ class BuildState {
 
   // The most (unit, count) pairs that hold the blank start of a run.
   static constexpr std::size_t kBlankPairs = 16;
+  // The units of one piece of a run held.
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+  // Holds `length` more units of the run: those of `chars`, or `unit`
+  // repeated when `chars` is null.
+  static void hold(Frame& frame, const XMLCh* chars, XMLCh unit,
+                   std::size_t length) {
+    while (length > 0) {
+      std::basic_string<XMLCh>& piece =
+          frame.pieces.empty() ? frame.text : frame.pieces.back();
+      if (piece.size() == kPiece) {
+        frame.pieces.emplace_back().reserve(kPiece);
+        continue;
+      }
+      const std::size_t count = std::min(length, kPiece - piece.size());
+      if (chars != nullptr) {
+        piece.append(chars, count);
+        chars += count;
+      } else {
+        piece.append(count, unit);
+      }
+      length -= count;
+    }
+  }
+
+  // Lets go of the run held and of its memory.
+  static void release(Frame& frame) {
+    std::basic_string<XMLCh>().swap(frame.text);
+    frame.pieces.clear();
+    frame.blanks.clear();
+  }
 
   static bool isBlank(XMLCh c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';

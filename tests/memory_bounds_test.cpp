@@ -1,0 +1,186 @@
+// What a build holds in memory, counted by replacing the global allocation
+// functions of this test program: text nobody asked for, a blank run, a
+// long run, a document held in a string, and what builds leave behind.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include <xmlfactory/factory_using_xml.h>
+
+#include "support/nodes.h"
+#include "support/xerces_test.h"
+
+namespace {
+
+// The bytes allocated and not yet freed, and their peak since the last
+// reset.
+std::size_t liveBytes = 0;
+std::size_t peakBytes = 0;
+
+void* counted(void* block) {
+  if (block != nullptr) {
+    liveBytes += malloc_usable_size(block);
+    if (liveBytes > peakBytes) peakBytes = liveBytes;
+  }
+  return block;
+}
+
+void uncount(void* block) {
+  if (block != nullptr) liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = counted(std::malloc(size == 0 ? 1 : size));
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return counted(std::malloc(size == 0 ? 1 : size));
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return counted(std::malloc(size == 0 ? 1 : size));
+}
+void operator delete(void* block) noexcept { uncount(block); }
+void operator delete[](void* block) noexcept { uncount(block); }
+void operator delete(void* block, std::size_t) noexcept { uncount(block); }
+void operator delete[](void* block, std::size_t) noexcept { uncount(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  uncount(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  uncount(block);
+}
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+// A run of text of 16 MiB: 32 MiB when held as UTF-16.
+constexpr std::size_t kRun = 16 * kMiB;
+// What the parser itself holds of a long run: it hands it over in pieces of
+// up to a million characters, gathered in a buffer of its own (about 4 MiB
+// at its peak).
+constexpr std::size_t kParserHolds = 6 * kMiB;
+
+class MemoryBoundsTest : public XercesTest {
+ protected:
+  void TearDown() override { EXPECT_EQ(Node::alive(), 0); }
+
+  // The most that building `document` with `factory` held at once, above
+  // what was held before. The factory builds once first, so that the
+  // reader it keeps is not counted.
+  std::size_t peakOf(NodeFactory& factory, const std::string& document,
+                     bool inPlace = false) {
+    factory.createFromString("<Node/>");
+    const std::string path = inPlace ? "" : dir.write("doc.xml", document);
+    const std::size_t before = liveBytes;
+    peakBytes = liveBytes;
+    {
+      std::unique_ptr<Node> root = inPlace ? factory.createFromString(document)
+                                           : factory.create(path.c_str());
+    }
+    std::printf("peak %.2f MiB above %.2f MiB\n",
+                double(peakBytes - before) / kMiB, double(before) / kMiB);
+    return peakBytes - before;
+  }
+};
+
+xmlfactory::FactoryOptions withText(xmlfactory::TextRuns text) {
+  return {xmlfactory::ElementKey::kQualifiedName, text};
+}
+
+// Records the length of each run it is handed.
+class RunLengths : public NodeFactory {
+ public:
+  using NodeFactory::NodeFactory;
+  void addText(Node*, std::u16string_view text) override {
+    lengths.push_back(text.size());
+  }
+  std::vector<std::size_t> lengths;
+};
+
+TEST_F(MemoryBoundsTest, HoldsNoTextThatWasNotAskedFor) {
+  RunLengths factory;
+  EXPECT_LT(peakOf(factory, "<Node>" + std::string(kRun, 'x') + "</Node>"),
+            kParserHolds);
+  EXPECT_TRUE(factory.lengths.empty());
+}
+
+TEST_F(MemoryBoundsTest, DropsABlankRunWithoutHoldingIt) {
+  RunLengths factory(withText(xmlfactory::TextRuns::kNonBlank));
+  EXPECT_LT(peakOf(factory, "<Node>" + std::string(kRun, ' ') + "\n\t\n" +
+                                std::string(kRun, ' ') + "</Node>"),
+            kParserHolds);
+  EXPECT_TRUE(factory.lengths.empty());
+}
+
+// A run is held in pieces as UTF-16, and joined once when it ends: the peak
+// stays within twice the run's UTF-16 size.
+TEST_F(MemoryBoundsTest, HoldsARunWithinTwiceItsSize) {
+  for (const char* start : {"", "  \n"}) {
+    SCOPED_TRACE(std::string("run starting with '") + start + "'");
+    RunLengths factory(withText(xmlfactory::TextRuns::kNonBlank));
+    const std::string run = start + std::string(kRun, 'x');
+    EXPECT_LT(peakOf(factory, "<Node>" + run + "</Node>"),
+              2 * 2 * run.size() + kParserHolds);
+    EXPECT_EQ(factory.lengths, std::vector<std::size_t>{run.size()});
+  }
+}
+
+TEST_F(MemoryBoundsTest, ReadsAStringWhereItLies) {
+  NodeFactory factory;
+  EXPECT_LT(
+      peakOf(factory, "<Node>" + std::string(kRun, 'x') + "</Node>", true),
+      kParserHolds);
+}
+
+// Documents that fail in every way, including the ones on which the parser
+// loses blocks of memory, and one that succeeds with a DTD.
+const char* const kDocuments[] = {
+    "<!DOCTYPE Node [\n<!ELEMENT Node ((#PCDATA))>]><Node/>",
+    "<Node><Node/><Unknown/></Node>",
+    "<Node><Boom/></Node>",
+    "<Node><Exhausted/></Node>",
+    "<Node></Nope>",
+    "<!DOCTYPE Node [<!ENTITY e 'x'>]><Node/>",
+    "<!DOCTYPE Node [<!ELEMENT Node ANY><!ATTLIST Node name CDATA 'd'>]>"
+    "<Node><Node/></Node>",
+};
+
+// Adopts each child and records nothing.
+class Adopting : public NodeFactory {
+ public:
+  void addChild(Node* parent, std::unique_ptr<Node> child) override {
+    parent->children.push_back(std::move(child));
+  }
+};
+
+// A factory that has built a thousand times holds what it held after
+// building once: a reader kept between builds, and one replaced after a
+// failure, gather nothing.
+TEST_F(MemoryBoundsTest, BuildsLeaveNothingBehind) {
+  for (const char* document : kDocuments) {
+    SCOPED_TRACE(document);
+    Adopting factory;
+    const auto buildOnce = [&] {
+      try {
+        factory.createFromString(document);
+      } catch (const std::exception&) {
+      }
+    };
+    buildOnce();
+    const std::size_t afterOne = liveBytes;
+    for (int i = 0; i < 1000; ++i) buildOnce();
+    EXPECT_EQ(liveBytes, afterOne);
+  }
+}
+
+}  // namespace
