@@ -6,8 +6,14 @@
 // characters of text were collected, so that both sides can be seen to do
 // the same work.
 //
-// Usage: build_bench factory|handler|factory-text|handler-text FILE
+// With "small-", FILE is instead a number N of elements: both build one
+// document of N widgets held in memory again and again, a million widgets
+// in all, the handler with one reader kept for all its builds, the factory
+// with its own.
+//
+// Usage: build_bench [small-]factory|handler[-text] FILE|N
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
@@ -118,9 +125,9 @@ class Handler : public xercesc::DefaultHandler {
   std::u16string pending;
 };
 
-void buildByHand(const char* file, Tally& tally, bool collect) {
-  Handler handler(tally, collect);
-  xercesc::SecurityManager securityManager;
+// A reader with the factory's guards, reporting to `handler`.
+std::unique_ptr<xercesc::SAX2XMLReader> guardedReader(
+    Handler& handler, xercesc::SecurityManager& securityManager) {
   std::unique_ptr<xercesc::SAX2XMLReader> reader(
       xercesc::XMLReaderFactory::createXMLReader());
   reader->setContentHandler(&handler);
@@ -131,6 +138,13 @@ void buildByHand(const char* file, Tally& tally, bool collect) {
   reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
   reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager,
                       &securityManager);
+  return reader;
+}
+
+void buildByHand(const char* file, Tally& tally, bool collect) {
+  Handler handler(tally, collect);
+  xercesc::SecurityManager securityManager;
+  auto reader = guardedReader(handler, securityManager);
   XMLCh* path = xercesc::XMLString::transcode(file);
   xercesc::ArrayJanitor<XMLCh> release(
       path, xercesc::XMLPlatformUtils::fgMemoryManager);
@@ -145,13 +159,51 @@ void buildWithFactory(const char* file, Tally& tally, bool collect) {
   std::unique_ptr<Widget> root = factory.create(file);
 }
 
+// A window holding `count` - 1 labels.
+std::string smallDocument(long count) {
+  std::string document = "<Window name=\"w\">";
+  for (long i = 1; i < count; ++i) {
+    document += "<TextLabel name=\"l" + std::to_string(i) + "\" text=\"t\"/>";
+  }
+  return document + "</Window>";
+}
+
+// How often a document of `count` widgets is built: a million widgets.
+long roundsFor(long count) { return 1000000 / count; }
+
+void buildSmallByHand(long count, Tally& tally) {
+  const std::string document = smallDocument(count);
+  Handler handler(tally, false);
+  xercesc::SecurityManager securityManager;
+  auto reader = guardedReader(handler, securityManager);
+  for (long round = roundsFor(count); round > 0; --round) {
+    xercesc::MemBufInputSource source(
+        reinterpret_cast<const XMLByte*>(document.data()), document.size(),
+        "small");
+    source.setCopyBufToStream(false);
+    reader->parse(source);
+    if (handler.stack.size() != 1) throw std::runtime_error("no single root");
+    handler.stack.clear();
+  }
+}
+
+void buildSmallWithFactory(long count, Tally& tally) {
+  const std::string document = smallDocument(count);
+  CountingFactory factory(tally, false);
+  factory.addCreator(std::make_unique<TextLabel::Creator>());
+  factory.addCreator(std::make_unique<Window::Creator>());
+  for (long round = roundsFor(count); round > 0; --round) {
+    std::unique_ptr<Widget> root = factory.createFromString(document);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: build_bench factory|handler|factory-text|"
-                 "handler-text FILE\n");
+                 "usage: build_bench [small-]factory|handler[-text] "
+                 "FILE|N\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -160,7 +212,11 @@ int main(int argc, char** argv) {
   Tally tally;
   xercesc::XMLPlatformUtils::Initialize();
   try {
-    if (mode.rfind("factory", 0) == 0) {
+    if (mode == "small-factory") {
+      buildSmallWithFactory(std::atol(argv[2]), tally);
+    } else if (mode == "small-handler") {
+      buildSmallByHand(std::atol(argv[2]), tally);
+    } else if (mode.rfind("factory", 0) == 0) {
       buildWithFactory(argv[2], tally, collect);
     } else {
       buildByHand(argv[2], tally, collect);

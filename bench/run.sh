@@ -11,11 +11,16 @@
 # printing, with the factory and with a SAX2 handler written by hand, and
 # the same on a document with text in every element, both collecting the
 # text. The program's true floor is that handler's build plus the
-# write-back. BASELINE names another build of widgets to time beside it.
+# write-back. Then many small documents (5, 20 and 200 widgets, held in
+# memory, a million widgets in all), built by the factory and by the handler
+# with one reader kept for all its builds. BASELINE names another build of
+# widgets to time beside it. The machine's load is printed at the start and
+# at the end.
 # Usage: bash bench/run.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
+echo "load at start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 
 scripts/install-deps.sh hyperfine libxerces-c-samples jq
 locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' || localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
@@ -123,3 +128,15 @@ if [[ -n ${BASELINE:-} ]]; then
   printf 'mixed-1m: widgets %.3fs, baseline %.3fs: %sx\n' "$(m mixed-1m widgets)" \
     "$(m mixed-1m baseline)" "$(ratio "$(m mixed-1m widgets)" "$(m mixed-1m baseline)")"
 fi
+
+# Many small documents, each built a million widgets' worth of times.
+printf '\n%-10s %9s %9s %9s\n' small factory handler /handler
+for n in 5 20 200; do
+  mkdir -p "$work/small-$n"
+  time_commands "small-$n" factory="$build_bench small-factory $n" \
+    handler="$build_bench small-handler $n"
+  printf '%-10s %8.3fs %8.3fs %8sx\n' "$n widgets" "$(m "small-$n" factory)" \
+    "$(m "small-$n" handler)" \
+    "$(ratio "$(m "small-$n" factory)" "$(m "small-$n" handler)")"
+done
+echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)"

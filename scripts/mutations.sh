@@ -19,19 +19,30 @@ setting: no default entity resolution|include/xmlfactory/detail/reader.h|default
 setting: no schema loading|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
 setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|
 refusal: external DTD|include/xmlfactory/factory_using_xml.h|default|if \(systemId == nullptr\) return;|return;
-refusal: entity declaration|include/xmlfactory/factory_using_xml.h|default|(internalEntityDecl\([^{]*\{)\s*xmlfactoryBuild_\.located\(\[&\] \{ detail::refuseEntity\(name\); \}\);|\1
-refusal: external entity declaration|include/xmlfactory/factory_using_xml.h|default|(externalEntityDecl\([^{]*\{)\s*xmlfactoryBuild_\.located\(\[&\] \{ detail::refuseEntity\(name\); \}\);|\1
-refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\)|if (false)
+refusal: entity declaration|include/xmlfactory/factory_using_xml.h|default|(internalEntityDecl\([^{]*\{)\s*detail::refuseEntity\(name\);|\1
+refusal: external entity declaration|include/xmlfactory/factory_using_xml.h|default|(externalEntityDecl\([^{]*\{)\s*detail::refuseEntity\(name\);|\1
+refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\) \{|if (false) {
 refusal: not well-formed|include/xmlfactory/factory_using_xml.h|default|throw exception;|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
+refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
 local-file rule|include/xmlfactory/factory_using_xml.h|default|XMLCh\* path = .*?reader\.parse\(source\);|reader.parse(fileName);
-nesting cap|include/xmlfactory/factory_using_xml.h|default|frame\.stack\.size\(\) >= maxDepth|false
-nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(builds >= maxBuilds\)|if (false)
+nesting cap|include/xmlfactory/factory_using_xml.h|default|frame\.stack\.size\(\) >= options\(\)\.maxDepth|false
+nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(builds >= settings\.maxBuilds\)|if (false)
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
 nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
-text: a comment ends a run|include/xmlfactory/detail/build_state.h|default|state\.flushText\(\);\s*next\.comment|next.comment
-text: comments still passed on|include/xmlfactory/detail/build_state.h|default|(state\.flushText\(\);)\s*next\.comment\(chars, length\);|\1
-text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(blanks [^!]*!isBlank\(frame\.text\)\)|true
+all or nothing: the end of the document reached|include/xmlfactory/detail/build_state.h|default|inner\.ended && |
+all or nothing: what a callback throws is kept|include/xmlfactory/detail/build_state.h|default|\} catch \(\.\.\.\) \{\s*frame\.failure = std::current_exception\(\);|} catch (...) { throw;
+all or nothing: running out of memory placed|include/xmlfactory/detail/build_state.h|default|frame\.failureLine = frame\.locator->getLineNumber\(\);|
+readers: a new one after a failure|include/xmlfactory/detail/build_state.h|default|state\.parsers\[level\]\.reset\(\);|
+readers: abandoned after the library ends|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\) abandonParsers\(\);|
+strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|source\.setCopyBufToStream\(false\);|
+text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
+text: none after the root|include/xmlfactory/detail/build_state.h|default|if \(frame\.stack\.empty\(\) \x7c\x7c frame\.rootEnded\) return;|if (frame.stack.empty()) return;
+text: a blank start not held|include/xmlfactory/detail/build_state.h|default|if \(blank == length\) return;|
+text: the run limit|include/xmlfactory/detail/build_state.h|default|if \(length > settings\.maxTextRun\) \{|if (false) {
+text: a comment ends a run|include/xmlfactory/detail/relay.h|default|state\.flushText\(\);\s*state\.factory\(\)\.comment|state.factory().comment
+text: comments still passed on|include/xmlfactory/detail/relay.h|default|(state\.flushText\(\);)\s*state\.factory\(\)\.comment\(chars, length\);|\1
+text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(settings\.text == TextRuns::kAll \x7c\x7c !isBlank\(frame\.text\)\)|true
 text: a run ends at a start tag|include/xmlfactory/factory_using_xml.h|default|(const xercesc::Attributes& attrs\) final \{)\s*xmlfactoryBuild_\.flushText\(\);|\1
 keys: the namespace URI|include/xmlfactory/factory_using_xml.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
 cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.clear\(\);|

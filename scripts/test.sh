@@ -23,6 +23,11 @@ for preset in default clang asan; do
   cmake --preset "$preset" -DXMLFACTORY_WERROR="$strict" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  # Test names stay short enough to read in one line of a report.
+  if long=$(ctest --preset "$preset" -N | sed -nE 's/^ *Test +#[0-9]+: //p' |
+    awk 'length > 80'); [[ -n $long ]]; then
+    echo "test names over 80 characters:"; echo "$long"; exit 1
+  fi
 done
 
 echo "=== tsan ==="

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <xmlfactory/creator.h>
@@ -241,12 +242,23 @@ TEST_F(FactoryTest, WritesEachKindOfKeyIntoTheMessage) {
       (missingKeyMessage<const char16_t*, xmlfactory::str::less<char16_t>>(
           u"a", u"x\ny")),
       "Key not found. : key=x y");
+  EXPECT_EQ(
+      missingKeyMessage(std::u16string(u"a"), std::u16string(u"x\ny\u65E5")),
+      "Key not found. : key=x y?");
+  // A view ends where it ends, not at a zero unit.
+  EXPECT_EQ(missingKeyMessage(std::u16string_view(u"a"),
+                              std::u16string_view(u"xyz", 2)),
+            "Key not found. : key=xy");
 }
 
-TEST_F(FactoryTest, RefusesAnEmptyCreator) {
+TEST_F(FactoryTest, RefusesAnEmptyCreatorAndANullKey) {
   ShapeFactory factory;
   EXPECT_FALSE(factory.addCreator(nullptr));
-  EXPECT_EQ(messageOf(factory, u""), "Key not found. : key=");
+  EXPECT_FALSE(factory.addCreator(
+      std::make_unique<LabelledCreator>(nullptr, "null key")));
+  EXPECT_EQ(deletedCreators, std::vector<std::string>{"null key"});
+  EXPECT_TRUE(factory.addCreator(std::make_unique<LabelledCreator>(u"", "")));
+  EXPECT_EQ(factory.create(u"", 1)->made, "");
 }
 
 }  // namespace

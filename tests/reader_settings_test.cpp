@@ -69,7 +69,7 @@ const Guarded kGuards[] = {
               url + "'/>";
      },
      true},
-    {"NamespacedSchemaLocation", detail::kNoSchemaLoading,
+    {"SchemaLocationInNs", detail::kNoSchemaLoading,
      [](const std::string& url) {
        return "<r xmlns='urn:n' "
               "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "

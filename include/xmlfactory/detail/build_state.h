@@ -146,7 +146,7 @@ class BuildState {
     ++builds;
     try {
       parse(*parserAt(restore.level).reader);
-      if (inner.ended && inner.rootEnded && inner.stack.size() == 1) {
+      if (inner.ended && inner.stack.size() == 1) {
         std::unique_ptr<Product> root = std::move(inner.stack.back());
         inner.stack.clear();
         restore.succeeded = true;
@@ -163,9 +163,7 @@ class BuildState {
     } catch (const xercesc::SAXParseException& error) {
       inner.parserError = parseError(error);
     }
-    // The reader goes first, then the products, so that the error has
-    // memory to be made in.
-    if (restore.level < parsers.size()) parsers[restore.level].reset();
+    // The products go first, so that the error has memory to be made in.
     inner.clear();
     if (inner.outOfMemory) {
       throw CreateError("Out of memory", inner.failureLine, inner.failureColumn,
