@@ -580,22 +580,6 @@ class FailingSource : public xercesc::InputSource {
   std::string bytes;
 };
 
-// A parse that the parser ends early without a fatal error is no success:
-// the tree read so far is deleted and the error says why it ended.
-TEST_F(FactoryUsingXmlTest, FailsAParseThatEndsEarly) {
-  std::string caught = "(no exception)";
-  try {
-    factory.create(FailingSource("<Node>\n<Node/><Node/>"));
-  } catch (const CreateError& error) {
-    caught = error.what();
-    EXPECT_EQ(error.kind(), Kind::kParseError);
-  }
-  EXPECT_EQ(caught,
-            "SAXParseException : unable to open primary document entity "
-            "'{0}'");
-  EXPECT_EQ(Node::alive(), 0);
-}
-
 struct TextCase {
   const char* name;
   std::string document;
@@ -725,6 +709,7 @@ class FactoryUsingXmlLimits : public FactoryUsingXmlTest,
 TEST_P(FactoryUsingXmlLimits, HoldsTheFactorysLimit) {
   const LimitCase& limitCase = GetParam();
   TextNodeFactory limited(limitCase.options);
+  EXPECT_EQ(limited.options().maxDepth, limitCase.options.maxDepth);
   try {
     EXPECT_EQ(shapeOf(*build(limited, limitCase.document)), limitCase.result);
   } catch (const CreateError& error) {
@@ -814,6 +799,114 @@ TEST_F(FactoryUsingXmlTest, StillPassesLexicalEventsOn) {
   } lexical;
   build(lexical, "<Node>a<!--b--><![CDATA[c]]>d</Node>");
   EXPECT_EQ(lexical.seen, u"a<!--b-->[[]]cd");
+}
+
+// Records the name of each callback it receives, once, in the order of
+// the first call.
+class CallbackRecorder : public NodeFactory {
+ public:
+  CallbackRecorder()
+      : NodeFactory({xmlfactory::ElementKey::kQualifiedName,
+                     xmlfactory::TextRuns::kAll}) {}
+  void addText(Node*, std::u16string_view text) override {
+    seen("addText:" + std::string(text.begin(), text.end()));
+  }
+  void startDocument() override { seen("startDocument"); }
+  void endDocument() override { seen("endDocument"); }
+  void resetDocument() override { seen("resetDocument"); }
+  void processingInstruction(const XMLCh* const, const XMLCh* const) override {
+    seen("processingInstruction");
+  }
+  void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override {
+    seen("ignorableWhitespace");
+  }
+  void startPrefixMapping(const XMLCh* const, const XMLCh* const) override {
+    seen("startPrefixMapping");
+  }
+  void endPrefixMapping(const XMLCh* const) override {
+    seen("endPrefixMapping");
+  }
+  void skippedEntity(const XMLCh* const) override { seen("skippedEntity"); }
+  void warning(const xercesc::SAXParseException&) override { seen("warning"); }
+  void error(const xercesc::SAXParseException&) override { seen("error"); }
+  void resetErrors() override { seen("resetErrors"); }
+  void notationDecl(const XMLCh* const, const XMLCh* const,
+                    const XMLCh* const) override {
+    seen("notationDecl");
+  }
+  void unparsedEntityDecl(const XMLCh* const, const XMLCh* const,
+                          const XMLCh* const, const XMLCh* const) override {
+    seen("unparsedEntityDecl");
+  }
+  void resetDocType() override { seen("resetDocType"); }
+  xercesc::InputSource* resolveEntity(const XMLCh* const,
+                                      const XMLCh* const) override {
+    seen("resolveEntity");
+    return nullptr;
+  }
+  void comment(const XMLCh* const, const XMLSize_t) override {
+    seen("comment");
+  }
+  void startCDATA() override { seen("startCDATA"); }
+  void endCDATA() override { seen("endCDATA"); }
+  void endDTD() override { seen("endDTD"); }
+  void startEntity(const XMLCh* const) override { seen("startEntity"); }
+  void endEntity(const XMLCh* const) override { seen("endEntity"); }
+  void elementDecl(const XMLCh* const, const XMLCh* const) override {
+    seen("elementDecl");
+  }
+  void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                     const XMLCh* const, const XMLCh* const) override {
+    seen("attributeDecl");
+  }
+
+  std::vector<std::string> names;
+
+ private:
+  void seen(const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+    }
+  }
+};
+
+// Every callback that the reader makes reaches a derived factory; those of
+// a DTD handler and an entity resolver are never made. Whitespace that the
+// DTD makes ignorable is text, since the reader does not validate.
+TEST_F(FactoryUsingXmlTest, PassesTheOtherCallbacksOn) {
+  CallbackRecorder recorder;
+  build(recorder,
+        "<?xml version='1.0'?>\n<!DOCTYPE Node [\n"
+        "<!ELEMENT Node (Node)*>\n<!ATTLIST Node name CDATA #IMPLIED>\n"
+        "<!NOTATION n SYSTEM 'n'>]>\n<!-- c -->\n<?pi data?>\n"
+        "<Node xmlns:p='urn:p'> <Node><![CDATA[x]]>&amp;</Node>\n</Node>");
+  EXPECT_EQ(
+      recorder.names,
+      (std::vector<std::string>{
+          "resetErrors", "startDocument", "elementDecl", "attributeDecl",
+          "endDTD", "comment", "processingInstruction", "startPrefixMapping",
+          "addText: ", "startCDATA", "endCDATA", "addText:x&", "addText:\n",
+          "endPrefixMapping", "endDocument"}));
+}
+
+// A parse that the parser ends early without a fatal error is no success:
+// the tree read so far is deleted and the error says why it ended. A
+// derived factory hears of it as a warning.
+TEST_F(FactoryUsingXmlTest, FailsAParseThatEndsEarly) {
+  CallbackRecorder recorder;
+  std::string caught = "(no exception)";
+  try {
+    recorder.create(FailingSource("<Node>\n<Node/><Node/>"));
+  } catch (const CreateError& error) {
+    caught = error.what();
+    EXPECT_EQ(error.kind(), Kind::kParseError);
+  }
+  EXPECT_EQ(caught,
+            "SAXParseException : unable to open primary document entity "
+            "'{0}'");
+  EXPECT_EQ(Node::alive(), 0);
+  EXPECT_NE(std::find(recorder.names.begin(), recorder.names.end(), "warning"),
+            recorder.names.end());
 }
 
 struct KeyCase {
