@@ -409,6 +409,7 @@ class ThrowingFactory : public NodeFactory {
     addCreator(std::make_unique<NodeCreator>(u"Throw"));
   }
 
+  using NodeFactory::create;
   std::unique_ptr<Node> create(const XMLCh* key,
                                const xercesc::Attributes& args) override {
     if (where == Where::kCreator && std::u16string_view(key) == u"Throw") {

@@ -151,8 +151,8 @@ const char* const kDocuments[] = {
     "<Node><Exhausted/></Node>",
     "<Node></Nope>",
     "<!DOCTYPE Node [<!ENTITY e 'x'>]><Node/>",
-    "<!DOCTYPE Node [<!ELEMENT Node ANY><!ATTLIST Node name CDATA 'd'>]>"
-    "<Node><Node/></Node>",
+    ("<!DOCTYPE Node [<!ELEMENT Node ANY><!ATTLIST Node name CDATA 'd'>]>"
+     "<Node><Node/></Node>"),
 };
 
 // Adopts each child and records nothing.
