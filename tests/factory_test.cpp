@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <xmlfactory/creator.h>
@@ -249,6 +250,28 @@ TEST_F(FactoryTest, WritesEachKindOfKeyIntoTheMessage) {
   EXPECT_EQ(missingKeyMessage(std::u16string_view(u"a"),
                               std::u16string_view(u"xyz", 2)),
             "Key not found. : key=xy");
+}
+
+// Each kind has a name of its own, which tools may rely on.
+TEST(CreateErrorKindTest, HasAStableName) {
+  using Kind = CreateError::Kind;
+  const std::pair<Kind, const char*> names[] = {
+      {Kind::kCreator, "creator"},
+      {Kind::kKeyNotFound, "key-not-found"},
+      {Kind::kParseError, "parse-error"},
+      {Kind::kParserFailure, "parser-failure"},
+      {Kind::kEntityDeclaration, "entity-declaration"},
+      {Kind::kExternalDtd, "external-dtd"},
+      {Kind::kNestingTooDeep, "nesting-too-deep"},
+      {Kind::kOutOfMemory, "out-of-memory"},
+      {Kind::kConstruction, "construction"},
+      {Kind::kParserNotStarted, "parser-not-started"},
+      {Kind::kTextTooLong, "text-too-long"},
+  };
+  for (const auto& [kind, name] : names) {
+    EXPECT_EQ(to_string(kind), name);
+  }
+  EXPECT_EQ(to_string(static_cast<Kind>(99)), "unknown");
 }
 
 TEST_F(FactoryTest, RefusesAnEmptyCreatorAndANullKey) {

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <xmlfactory/text/narrow_text.h>
 
@@ -47,6 +48,13 @@ TEST_P(NarrowTextConversion, WritesEveryCharacterWhole) {
   std::ostringstream fromString;
   fromString << narrow(conversion.text);
   EXPECT_EQ(fromString.str(), conversion.expected);
+  // A view ends where it ends: what follows it, even the other half of a
+  // pair, is not read.
+  const std::u16string padded = conversion.text + u"\xDC00z";
+  std::ostringstream fromView;
+  fromView << narrow(
+      std::u16string_view(padded).substr(0, conversion.text.size()));
+  EXPECT_EQ(fromView.str(), conversion.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "b\xDC00",
                    "a?b?"},
         Conversion{"ja_JP.UTF-8", u"\xDC00\xD800", "??"},
+        Conversion{"ja_JP.UTF-8", u"a\xD800", "a?"},
         Conversion{"C", u"plain ASCII", "plain ASCII"},
         // Long texts are converted piecewise; no piece splits a pair.
         Conversion{
@@ -124,6 +133,10 @@ TEST_F(NarrowTextTest, StreamWidthAppliesAndResets) {
   out << std::setw(5) << narrow(u"ab") << narrow(u"c") << std::setw(3)
       << std::left << narrow(u"");
   EXPECT_EQ(out.str(), "   abc   ");
+  std::ostringstream view;
+  view << std::setw(4) << narrow(std::u16string_view(u"abc", 2)) << '|'
+       << xmlfactory::oneLine(std::u16string_view(u"a\nbc", 3));
+  EXPECT_EQ(view.str(), "  ab|a b");
 }
 
 }  // namespace

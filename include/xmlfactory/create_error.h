@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace xmlfactory {
 
@@ -62,6 +63,37 @@ class CreateError : public std::runtime_error {
   std::uint64_t line_ = 0;
   std::uint64_t column_ = 0;
 };
+
+/// Returns the name of `kind`, such as "key-not-found": the kind's name in
+/// lower case, its words joined by hyphens. The names stay as they are from
+/// version 2.0 on, so that tools may read them.
+constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
+  switch (kind) {
+    case CreateError::Kind::kCreator:
+      return "creator";
+    case CreateError::Kind::kKeyNotFound:
+      return "key-not-found";
+    case CreateError::Kind::kParseError:
+      return "parse-error";
+    case CreateError::Kind::kParserFailure:
+      return "parser-failure";
+    case CreateError::Kind::kEntityDeclaration:
+      return "entity-declaration";
+    case CreateError::Kind::kExternalDtd:
+      return "external-dtd";
+    case CreateError::Kind::kNestingTooDeep:
+      return "nesting-too-deep";
+    case CreateError::Kind::kOutOfMemory:
+      return "out-of-memory";
+    case CreateError::Kind::kConstruction:
+      return "construction";
+    case CreateError::Kind::kParserNotStarted:
+      return "parser-not-started";
+    case CreateError::Kind::kTextTooLong:
+      return "text-too-long";
+  }
+  return "unknown";
+}
 
 }  // namespace xmlfactory
 

@@ -21,6 +21,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/detail/build_state.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
@@ -45,7 +46,7 @@ namespace xmlfactory {
 /// same factory; the build it interrupts then resumes where it was. One
 /// factory serves one thread at a time; separate factories may build on
 /// separate threads. A factory keeps its readers between builds.
-template <class Product, class Creator>
+template <class Product, class Creator = CreatorUsingXml<Product>>
 class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
                         public xercesc::DefaultHandler {
  public:

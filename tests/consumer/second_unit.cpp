@@ -16,6 +16,7 @@
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/version.h>
+#include <xmlfactory/xmlfactory.h>
 
 #include "consumer.h"
 

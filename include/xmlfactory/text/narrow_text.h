@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -50,25 +51,27 @@ class NarrowText {
 /// does not copy it.
 class NarrowView {
  public:
-  /// Refers to `text`; with `oneLine`, its line breaks are written as spaces.
-  constexpr NarrowView(const XMLCh* text, bool oneLine) noexcept
-      : text_(text), oneLine_(oneLine) {}
+  /// Refers to `text` up to its first zero unit, or up to `end` when given;
+  /// with `oneLine`, its line breaks are written as spaces.
+  constexpr NarrowView(const XMLCh* text, bool oneLine,
+                       const XMLCh* end = nullptr) noexcept
+      : text_(text), end_(end), oneLine_(oneLine) {}
 
-  /// Writes the text up to its first zero unit, converted to the process
-  /// locale's encoding. A character that the locale cannot represent is
+  /// Writes the text up to its end or its first zero unit, converted to the
+  /// process locale's encoding. A character that the locale cannot represent is
   /// written as '?'. The text goes out in pieces converted on the stack, so
   /// writing needs no heap memory; only a field width set on `out`, which
   /// applies to the whole text, makes it convert the text at once.
   friend std::ostream& operator<<(std::ostream& out, const NarrowView& view) {
     if (out.width() == 0) {
-      detail::Conversion::write(out, view.text_, view.oneLine_);
+      detail::Conversion::write(out, view.text_, view.oneLine_, view.end_);
       return out;
     }
     std::string bytes;
     char piece[detail::Conversion::kPieceBytes];
-    for (const XMLCh* text = view.text_; *text != 0;) {
-      bytes.append(
-          piece, detail::Conversion::convertPiece(text, piece, view.oneLine_));
+    for (const XMLCh* text = view.text_; text != view.end_ && *text != 0;) {
+      bytes.append(piece, detail::Conversion::convertPiece(
+                              text, piece, view.oneLine_, view.end_));
     }
     out << bytes;
     return out;
@@ -76,6 +79,7 @@ class NarrowView {
 
  private:
   const XMLCh* text_;
+  const XMLCh* end_;
   bool oneLine_;
 };
 
@@ -91,10 +95,22 @@ inline NarrowView narrow(const std::basic_string<XMLCh>& text) noexcept {
   return NarrowView(text.c_str(), false);
 }
 
+/// Marks `text`, up to its end, to be written to a narrow stream in the
+/// encoding of the process locale: the text `addText` is handed, say.
+constexpr NarrowView narrow(std::u16string_view text) noexcept {
+  return NarrowView(text.data(), false, text.data() + text.size());
+}
+
 /// Marks `text` to be written as `narrow` writes it, but on one line: each
 /// line break (CR, LF, U+0085, U+2028, U+2029) is written as one space.
 constexpr NarrowView oneLine(const XMLCh* text) noexcept {
   return NarrowView(text, true);
+}
+
+/// Marks `text`, up to its end, to be written as `narrow` writes it, but on
+/// one line.
+constexpr NarrowView oneLine(std::u16string_view text) noexcept {
+  return NarrowView(text.data(), true, text.data() + text.size());
 }
 
 }  // namespace xmlfactory

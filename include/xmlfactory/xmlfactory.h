@@ -1,0 +1,17 @@
+#ifndef XMLFACTORY_XMLFACTORY_H_
+#define XMLFACTORY_XMLFACTORY_H_
+
+// Everything a vocabulary needs, in one header.
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/creator.h>
+#include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/factory.h>
+#include <xmlfactory/factory_options.h>
+#include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/key_writer.h>
+#include <xmlfactory/text/less.h>
+#include <xmlfactory/text/narrow_text.h>
+#include <xmlfactory/text/utf8.h>
+#include <xmlfactory/version.h>
+
+#endif  // XMLFACTORY_XMLFACTORY_H_
