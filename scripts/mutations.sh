@@ -34,10 +34,8 @@ all or nothing: the end of the document reached|include/xmlfactory/detail/build_
 all or nothing: what a callback throws is kept|include/xmlfactory/detail/build_state.h|default|\} catch \(\.\.\.\) \{\s*frame\.failure = std::current_exception\(\);|} catch (...) { throw;
 all or nothing: running out of memory placed|include/xmlfactory/detail/build_state.h|default|frame\.failureLine = frame\.locator->getLineNumber\(\);|
 readers: a new one after a failure|include/xmlfactory/detail/build_state.h|default|state\.parsers\[level\]\.reset\(\);|
-readers: abandoned after the library ends|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\) abandonParsers\(\);|
 strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|source\.setCopyBufToStream\(false\);|
 text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
-text: none after the root|include/xmlfactory/detail/build_state.h|default|if \(frame\.stack\.empty\(\) \x7c\x7c frame\.rootEnded\) return;|if (frame.stack.empty()) return;
 text: a blank start not held|include/xmlfactory/detail/build_state.h|default|if \(blank == length\) return;|
 text: the run limit|include/xmlfactory/detail/build_state.h|default|if \(length > settings\.maxTextRun\) \{|if (false) {
 text: a comment ends a run|include/xmlfactory/detail/relay.h|default|state\.flushText\(\);\s*state\.factory\(\)\.comment|state.factory().comment

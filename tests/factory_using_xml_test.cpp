@@ -894,20 +894,29 @@ TEST_F(FactoryUsingXmlTest, PassesTheOtherCallbacksOn) {
 // the tree read so far is deleted and the error says why it ended. A
 // derived factory hears of it as a warning.
 TEST_F(FactoryUsingXmlTest, FailsAParseThatEndsEarly) {
-  CallbackRecorder recorder;
-  std::string caught = "(no exception)";
-  try {
-    recorder.create(FailingSource("<Node>\n<Node/><Node/>"));
-  } catch (const CreateError& error) {
-    caught = error.what();
-    EXPECT_EQ(error.kind(), Kind::kParseError);
+  // The parser reads ahead: a long comment makes it read the elements
+  // before it asks for more and is refused. The document ends early within
+  // the root, and after its end tag.
+  const std::string comment = "<!--" + std::string(100000, 'c');
+  for (const std::string& document :
+       {"<Node>\n<Node/><Node/>" + comment, "<Node><Node/></Node>" + comment}) {
+    SCOPED_TRACE(document.substr(0, 30));
+    CallbackRecorder recorder;
+    std::string caught = "(no exception)";
+    try {
+      recorder.create(FailingSource(document));
+    } catch (const CreateError& error) {
+      caught = error.what();
+      EXPECT_EQ(error.kind(), Kind::kParseError);
+    }
+    EXPECT_EQ(caught,
+              "SAXParseException : unable to open primary document entity "
+              "'{0}'");
+    EXPECT_EQ(Node::alive(), 0);
+    EXPECT_NE(
+        std::find(recorder.names.begin(), recorder.names.end(), "warning"),
+        recorder.names.end());
   }
-  EXPECT_EQ(caught,
-            "SAXParseException : unable to open primary document entity "
-            "'{0}'");
-  EXPECT_EQ(Node::alive(), 0);
-  EXPECT_NE(std::find(recorder.names.begin(), recorder.names.end(), "warning"),
-            recorder.names.end());
 }
 
 struct KeyCase {

@@ -166,12 +166,8 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   void endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
                   const XMLCh* const /*qname*/) final {
     xmlfactoryBuild_.flushText();
-    auto& frame = xmlfactoryBuild_.frame();
-    auto& stack = frame.stack;
-    if (stack.size() < 2) {
-      frame.rootEnded = true;
-      return;
-    }
+    auto& stack = xmlfactoryBuild_.frame().stack;
+    if (stack.size() < 2) return;
     std::unique_ptr<Product> child = std::move(stack.back());
     stack.pop_back();
     addChild(stack.back().get(), std::move(child));

@@ -70,8 +70,6 @@ class BuildState {
     }
 
     std::vector<std::unique_ptr<Product>> stack;
-    // Whether the root's end tag has been read.
-    bool rootEnded = false;
     // Whether the parser reached the end of the document.
     bool ended = false;
     const xercesc::Locator* locator = nullptr;
@@ -218,12 +216,13 @@ class BuildState {
   }
 
   // Gathers `length` units of text for the innermost product, as the
-  // options say: nothing when text is not asked for, nothing outside the
-  // root, nothing of a run beyond the limit, and a blank start as counts.
+  // options say: nothing when text is not asked for, nothing without a
+  // product to take it, nothing of a run beyond the limit, and a blank
+  // start as counts. (The parser reports no text outside the root.)
   void gather(const XMLCh* chars, std::size_t length) {
     if (settings.text == TextRuns::kNone) return;
     Frame& frame = *current;
-    if (frame.stack.empty() || frame.rootEnded) return;
+    if (frame.stack.empty()) return;
     frame.runLength += length;
     if (frame.runLength > settings.maxTextRun) {
       // The run is refused when it ends; nothing more of it is held.
