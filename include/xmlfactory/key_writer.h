@@ -62,16 +62,6 @@ struct KeyWriter<const char16_t*> {
   }
 };
 
-/// Writes a UTF-16 string key as `KeyWriter<const char16_t*>` writes its
-/// text, up to its first zero unit.
-template <>
-struct KeyWriter<std::u16string> {
-  /// Writes `key` to `out`.
-  static void write(std::ostream& out, const std::u16string& key) {
-    detail::Conversion::write(out, key.c_str(), true);
-  }
-};
-
 /// Writes a UTF-16 string view key as `KeyWriter<const char16_t*>` writes
 /// its text, up to its end or its first zero unit.
 template <>
@@ -79,6 +69,15 @@ struct KeyWriter<std::u16string_view> {
   /// Writes `key` to `out`.
   static void write(std::ostream& out, std::u16string_view key) {
     detail::Conversion::write(out, key.data(), true, key.data() + key.size());
+  }
+};
+
+/// Writes a UTF-16 string key as its view is written.
+template <>
+struct KeyWriter<std::u16string> {
+  /// Writes `key` to `out`.
+  static void write(std::ostream& out, const std::u16string& key) {
+    KeyWriter<std::u16string_view>::write(out, key);
   }
 };
 

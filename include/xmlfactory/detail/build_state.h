@@ -211,7 +211,7 @@ class BuildState {
   // Ends the parse at the error `error`, which makes the document not
   // well-formed.
   [[noreturn]] void stopAt(const xercesc::SAXParseException& error) {
-    current->parserError = parseError(error);
+    noteReport(error);
     throw ParseStopped();
   }
 
