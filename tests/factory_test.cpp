@@ -267,6 +267,9 @@ TEST(CreateErrorKindTest, HasAStableName) {
       {Kind::kConstruction, "construction"},
       {Kind::kParserNotStarted, "parser-not-started"},
       {Kind::kTextTooLong, "text-too-long"},
+      {Kind::kBadValue, "bad-value"},
+      {Kind::kMissingAttribute, "missing-attribute"},
+      {Kind::kUnknownAttribute, "unknown-attribute"},
   };
   for (const auto& [kind, name] : names) {
     EXPECT_EQ(to_string(kind), name);

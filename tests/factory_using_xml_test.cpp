@@ -1055,6 +1055,111 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Before the parser library is started, and after it has been stopped, a
 // build fails cleanly.
+using xmlfactory::UnknownElements;
+
+// Records the text that reaches each product; its fallback names a product
+// after its element, and passes over an element named Drop.
+class PolicyFactory : public NodeFactory {
+ public:
+  explicit PolicyFactory(UnknownElements unknown)
+      : NodeFactory({xmlfactory::ElementKey::kQualifiedName,
+                     xmlfactory::TextRuns::kNonBlank, 100, 16, 1000, unknown}) {
+    setFallback([](const xmlfactory::Element& element) {
+      std::unique_ptr<Node> product;
+      if (element.localName() != u"Drop") {
+        product = std::make_unique<Node>(u"?" +
+                                         std::u16string(element.localName()));
+      }
+      return product;
+    });
+  }
+  void addText(Node* node, std::u16string_view text) override {
+    texts.push_back(node->name + u":" + std::u16string(text));
+  }
+  std::vector<std::u16string> texts;
+};
+
+struct PolicyCase {
+  const char* name;
+  const char* document;
+  // What each policy gives: the tree, then the text it received, or the
+  // error.
+  const char* refuse;
+  const char* skip;
+  const char* fallback;
+};
+
+void PrintTo(const PolicyCase& c, std::ostream* out) { *out << c.name; }
+
+class FactoryUsingXmlPolicy : public FactoryUsingXmlTest,
+                              public ::testing::WithParamInterface<PolicyCase> {
+};
+
+TEST_P(FactoryUsingXmlPolicy, HandlesUnknownElements) {
+  const PolicyCase& c = GetParam();
+  const std::pair<UnknownElements, const char*> policies[] = {
+      {UnknownElements::kRefuse, c.refuse},
+      {UnknownElements::kSkip, c.skip},
+      {UnknownElements::kFallback, c.fallback}};
+  for (const auto& [policy, expected] : policies) {
+    SCOPED_TRACE(static_cast<int>(policy));
+    PolicyFactory policyFactory(policy);
+    std::string outcome;
+    try {
+      std::unique_ptr<Node> root =
+          policyFactory.createFromString(c.document, "doc");
+      outcome = shapeOf(*root) + " |";
+      for (const auto& text : policyFactory.texts) {
+        outcome += " " + std::string(text.begin(), text.end());
+      }
+    } catch (const CreateError& error) {
+      outcome = error.what();
+    }
+    EXPECT_EQ(outcome, expected);
+    EXPECT_EQ(Node::alive(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unknown, FactoryUsingXmlPolicy,
+    ::testing::Values(
+        PolicyCase{"Known", "<Node name='a'>t<Node name='b'/></Node>",
+                   "a(b) | a:t", "a(b) | a:t", "a(b) | a:t"},
+        PolicyCase{"Root", "<X>t<Node name='b'/></X>",
+                   "Key not found. : key=X", "Key not found. : key=X",
+                   "?X(b) | ?X:t"},
+        PolicyCase{"DroppedRoot", "<Drop/>", "Key not found. : key=Drop",
+                   "Key not found. : key=Drop", "Error in Construction"},
+        PolicyCase{"Middle",
+                   "<Node name='a'>t<X>u<Node name='b'>v</Node></X>w</Node>",
+                   "Key not found. : key=X", "a | a:t a:w",
+                   "a(?X(b)) | a:t ?X:u b:v a:w"},
+        PolicyCase{"NestedInUnknown",
+                   "<Node name='a'><X><Y><Z/></Y></X><Node name='c'/></Node>",
+                   "Key not found. : key=X", "a(c) |", "a(?X(?Y(?Z)),c) |"},
+        PolicyCase{"Dropped",
+                   "<Node name='a'><Drop>u<X/><Node/></Drop>v</Node>",
+                   "Key not found. : key=Drop", "a | a:v", "a | a:v"},
+        PolicyCase{"SkippedThenBad",
+                   "<Node name='a'><X><Refuse/></X><Refuse/></Node>",
+                   "Key not found. : key=X", "Refused.", "Refused."}));
+
+TEST_F(FactoryUsingXmlTest, SkipsWithoutAnyCallbackSeeingTheElement) {
+  PolicyFactory skipping(UnknownElements::kSkip);
+  skipping.createFromString(
+      "<Node name='a'><X><Node name='b'/><Node name='c'/></X></Node>");
+  EXPECT_TRUE(skipping.calls.empty());
+  EXPECT_EQ(Node::created, 1);
+}
+
+// Without a fallback, the fallback policy refuses.
+TEST_F(FactoryUsingXmlTest, RefusesWithoutAFallback) {
+  NodeFactory plain({xmlfactory::ElementKey::kQualifiedName,
+                     xmlfactory::TextRuns::kNone, 100, 16, 1000,
+                     UnknownElements::kFallback});
+  EXPECT_EQ(errorOf(plain, "<Node><X/></Node>"), "Key not found. : key=X");
+}
+
 TEST(FactoryUsingXmlWithoutParser, RefusesToBuild) {
   NodeFactory factory;
   for (const char* when : {"before Initialize", "after Terminate"}) {

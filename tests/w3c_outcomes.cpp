@@ -155,6 +155,9 @@ const char* kindOf(const xmlfactory::CreateError& error) {
       return "text-too-long";
     case Kind::kParserNotStarted:
     case Kind::kCreator:
+    case Kind::kBadValue:
+    case Kind::kMissingAttribute:
+    case Kind::kUnknownAttribute:
       break;
   }
   return "unknown";

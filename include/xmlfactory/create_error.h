@@ -2,9 +2,12 @@
 #define XMLFACTORY_CREATE_ERROR_H_
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace xmlfactory {
 
@@ -29,6 +32,9 @@ class CreateError : public std::runtime_error {
     kConstruction,       ///< "Error in Construction": no single root
     kParserNotStarted,   ///< "Parser library not initialized."
     kTextTooLong,        ///< "Text run too long. : limit=..."
+    kBadValue,           ///< "Bad value. : element=... attribute=... value=..."
+    kMissingAttribute,   ///< "Missing attribute. : element=... attribute=..."
+    kUnknownAttribute,   ///< "Unknown attribute. : element=... attribute=..."
   };
 
   /// Makes an error with `message` and no place in a document.
@@ -43,6 +49,17 @@ class CreateError : public std::runtime_error {
         line_(line),
         column_(column) {}
 
+  /// Makes an error with `message` at `line` and `column` of the document
+  /// named `document`.
+  CreateError(const std::string& message, std::string document,
+              std::uint64_t line, std::uint64_t column,
+              Kind kind = Kind::kCreator)
+      : std::runtime_error(message),
+        kind_(kind),
+        line_(line),
+        column_(column),
+        document_(std::move(document)) {}
+
   /// Returns the kind of failure; a program can act on it without reading
   /// the message.
   Kind kind() const noexcept { return kind_; }
@@ -55,6 +72,20 @@ class CreateError : public std::runtime_error {
   /// from 1, or 0 when the failure has no place in a document.
   std::uint64_t column() const noexcept { return column_; }
 
+  /// Returns the name of the document where the build failed, in UTF-8, as
+  /// the build was given it: the file name, the name given to
+  /// `createFromString`, or the system id of an input source. Empty when
+  /// the failure has no place in a document.
+  const std::string& document() const noexcept { return document_; }
+
+  /// Returns every error of a build that collects errors (`maxErrors` over
+  /// 1), in document order; the first is this error itself. Empty for any
+  /// other error.
+  const std::vector<CreateError>& errors() const noexcept {
+    static const std::vector<CreateError> none;
+    return errors_ ? *errors_ : none;
+  }
+
  private:
   // The XML-driven factory places errors that arise during a parse.
   friend struct detail::ErrorPlace;
@@ -62,6 +93,9 @@ class CreateError : public std::runtime_error {
   Kind kind_;
   std::uint64_t line_ = 0;
   std::uint64_t column_ = 0;
+  std::string document_;
+  // Shared, so that copying the error, as throwing does, copies no list.
+  std::shared_ptr<const std::vector<CreateError>> errors_;
 };
 
 /// Returns the name of `kind`, such as "key-not-found": the kind's name in
@@ -91,8 +125,29 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
       return "parser-not-started";
     case CreateError::Kind::kTextTooLong:
       return "text-too-long";
+    case CreateError::Kind::kBadValue:
+      return "bad-value";
+    case CreateError::Kind::kMissingAttribute:
+      return "missing-attribute";
+    case CreateError::Kind::kUnknownAttribute:
+      return "unknown-attribute";
   }
   return "unknown";
+}
+
+/// Writes `error` on one line as compilers and linters do, so that editors
+/// can jump to it: `document:line:column: kind: message`. The document is
+/// left out when it has no name, and the line and column when it has no
+/// place.
+inline std::string formatError(const CreateError& error) {
+  std::string line = error.document();
+  if (!line.empty()) line += ':';
+  if (error.line() != 0) {
+    line += std::to_string(error.line()) + ':' +
+            std::to_string(error.column()) + ':';
+  }
+  if (!line.empty()) line += ' ';
+  return line.append(to_string(error.kind())).append(": ").append(error.what());
 }
 
 }  // namespace xmlfactory

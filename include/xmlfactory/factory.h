@@ -48,6 +48,11 @@ class Factory {
     return entry->second->create(args);
   }
 
+  /// Returns whether a creator is registered under `key`.
+  bool contains(Key key) const {
+    return xmlfactoryCreators_.find(key) != xmlfactoryCreators_.end();
+  }
+
   /// Takes `creator` over under its key. Returns false, and deletes the
   /// creator, when a creator is already registered under that key; returns
   /// false for an empty pointer, and for a key that is a null pointer.

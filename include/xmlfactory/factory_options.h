@@ -25,6 +25,20 @@ enum class TextRuns {
   kAll,
 };
 
+/// What an XML-driven factory does with an element whose key has no
+/// creator.
+enum class UnknownElements {
+  /// Fails with "Key not found. : key=...".
+  kRefuse,
+  /// Passes over the element and everything in it: no product is made for
+  /// any of them. An unknown root is refused.
+  kSkip,
+  /// Hands the element to the factory's fallback (`setFallback`), which
+  /// makes its product or returns null to pass over it. Without a fallback,
+  /// refuses.
+  kFallback,
+};
+
 /// The settings of an XML-driven factory, fixed when it is made. In C++17,
 /// list them in this order (`{ElementKey::kNamespace, TextRuns::kNonBlank}`);
 /// in C++20, by name (`{.text = TextRuns::kAll}`).
@@ -39,6 +53,11 @@ struct FactoryOptions {
   std::size_t maxBuilds = 16;
   /// The longest run of text, in UTF-16 code units, that is gathered.
   std::size_t maxTextRun = std::size_t{1} << 26;
+  /// What to do with an element that no creator is registered for.
+  UnknownElements unknown = UnknownElements::kRefuse;
+  /// The most errors of content that a build reports together; at 1, the
+  /// first ends the build.
+  std::size_t maxErrors = 1;
 };
 
 }  // namespace xmlfactory

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,10 +25,13 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/detail/build_state.h>
+#include <xmlfactory/element.h>
+#include <xmlfactory/element_creator.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
+#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 
@@ -62,9 +67,42 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
       : xmlfactoryBuild_(*this, options) {}
 
   using Factory<Product, Creator, str::less<XMLCh>>::create;
+  using Factory<Product, Creator, str::less<XMLCh>>::addCreator;
 
   /// Returns the options this factory was made with.
   const FactoryOptions& options() const { return xmlfactoryBuild_.options(); }
+
+  /// Registers `make` under `key`: a callable that takes a `const Element&`
+  /// and returns a `std::unique_ptr` to a `Product`, or to a class derived
+  /// from it. Returns false when a creator is already registered under
+  /// `key`.
+  template <class Make>
+  bool addCreator(std::u16string_view key, Make make) {
+    return addCreator(
+        std::make_unique<detail::CallableCreator<Product, Make>>(
+            key, std::move(make)));
+  }
+
+  /// Registers `make` under `key`, reading only the attributes named
+  /// `attributes` (local names): an element with any other is refused, as
+  /// `Element::allowOnly` does.
+  template <class Make>
+  bool addCreator(std::u16string_view key, Make make,
+                  std::initializer_list<std::u16string_view> attributes) {
+    return addCreator(
+        std::make_unique<detail::CallableCreator<Product, Make>>(
+            key, std::move(make), attributes));
+  }
+
+  /// Sets the creator of the elements that no creator is registered for,
+  /// when the options say `UnknownElements::kFallback`: a callable that
+  /// takes a `const Element&` and returns the product, or null to pass over
+  /// the element and everything in it (null for the root is "Error in
+  /// Construction").
+  void setFallback(
+      std::function<std::unique_ptr<Product>(const Element&)> fallback) {
+    xmlfactoryFallback_ = std::move(fallback);
+  }
 
   /// Builds the tree of the document in the local file `fileName` (a path in
   /// the encoding of the process locale, never a URL) and returns its root.
@@ -72,13 +110,15 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   ///   has been deleted. An exception of another type that your own code
   ///   throws during the build passes through unchanged.
   virtual std::unique_ptr<Product> create(const char* fileName) {
-    return xmlfactoryBuild_.build([fileName](xercesc::SAX2XMLReader& reader) {
-      XMLCh* path = xercesc::XMLString::transcode(fileName);
-      xercesc::ArrayJanitor<XMLCh> release(
-          path, xercesc::XMLPlatformUtils::fgMemoryManager);
-      const xercesc::LocalFileInputSource source(path);
-      reader.parse(source);
-    });
+    return xmlfactoryBuild_.build(
+        [fileName](xercesc::SAX2XMLReader& reader) {
+          XMLCh* path = xercesc::XMLString::transcode(fileName);
+          xercesc::ArrayJanitor<XMLCh> release(
+              path, xercesc::XMLPlatformUtils::fgMemoryManager);
+          const xercesc::LocalFileInputSource source(path);
+          reader.parse(source);
+        },
+        fileName);
   }
 
   /// Hands `child` to `parent`, which adopts or deletes it.
@@ -99,8 +139,10 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// @throws CreateError when the build fails; every product made by then
   ///   has been deleted.
   virtual std::unique_ptr<Product> create(const xercesc::InputSource& source) {
+    const XMLCh* id = source.getSystemId();
     return xmlfactoryBuild_.build(
-        [&source](xercesc::SAX2XMLReader& reader) { reader.parse(source); });
+        [&source](xercesc::SAX2XMLReader& reader) { reader.parse(source); },
+        id != nullptr ? toUtf8(id) : std::string());
   }
 
   /// Builds the tree of the document in the local file `path` and returns
@@ -123,7 +165,8 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
               document.size(), name);
           source.setCopyBufToStream(false);
           reader.parse(source);
-        });
+        },
+        name);
   }
 
   /// Keeps the parser's locator, which places the errors of the callbacks.
@@ -140,13 +183,17 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   void startElement(const XMLCh* const uri, const XMLCh* const localname,
                     const XMLCh* const qname,
                     const xercesc::Attributes& attrs) final {
-    xmlfactoryBuild_.flushText();
     auto& frame = xmlfactoryBuild_.frame();
-    if (frame.stack.size() >= options().maxDepth) {
+    if (frame.stack.size() + frame.skipping >= options().maxDepth) {
       std::ostringstream message;
       message << "Nesting too deep. : limit=" << options().maxDepth;
       throw CreateError(message.str(), CreateError::Kind::kNestingTooDeep);
     }
+    if (frame.skipping > 0) {
+      ++frame.skipping;
+      return;
+    }
+    xmlfactoryBuild_.attempt([this] { xmlfactoryBuild_.flushText(); });
     const XMLCh* key = qname;
     if (options().keys == ElementKey::kNamespace) {
       frame.key.clear();
@@ -154,10 +201,16 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
       frame.key.append(localname);
       key = frame.key.c_str();
     }
-    std::unique_ptr<Product> product = this->create(key, attrs);
-    if (!product) {
-      throw CreateError("Error in Construction",
-                        CreateError::Kind::kConstruction);
+    Product* parent = frame.stack.empty() ? nullptr : frame.stack.back().get();
+    const Element element = detail::ElementAccess::make(
+        attrs, qname, uri, localname, frame.stack.size() + 1, frame.locator,
+        frame.document, parent);
+    std::unique_ptr<Product> product;
+    const bool made = xmlfactoryBuild_.attempt(
+        [&] { product = xmlfactoryProduct_(key, element); });
+    if (!made || !product) {
+      frame.skipping = 1;  // passed over, with everything in it
+      return;
     }
     frame.stack.push_back(std::move(product));
   }
@@ -165,12 +218,18 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// Hands the finished product of an element to its parent's product.
   void endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
                   const XMLCh* const /*qname*/) final {
-    xmlfactoryBuild_.flushText();
-    auto& stack = xmlfactoryBuild_.frame().stack;
+    auto& frame = xmlfactoryBuild_.frame();
+    if (frame.skipping > 0) {
+      --frame.skipping;
+      return;
+    }
+    xmlfactoryBuild_.attempt([this] { xmlfactoryBuild_.flushText(); });
+    auto& stack = frame.stack;
     if (stack.size() < 2) return;
     std::unique_ptr<Product> child = std::move(stack.back());
     stack.pop_back();
-    addChild(stack.back().get(), std::move(child));
+    xmlfactoryBuild_.attempt(
+        [&] { addChild(stack.back().get(), std::move(child)); });
   }
 
   /// Refuses a DOCTYPE that names an external DTD: what it declares would be
@@ -203,9 +262,35 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   }
 
  private:
-  // The private member, named so that it hides no name that a derived
+  // Makes the product of `element`, whose key is `key`, as the policy for
+  // unknown elements says; null passes over the element.
+  std::unique_ptr<Product> xmlfactoryProduct_(const XMLCh* key,
+                                              const Element& element) {
+    const UnknownElements unknown = options().unknown;
+    if (unknown != UnknownElements::kRefuse && !this->contains(key)) {
+      if (unknown == UnknownElements::kFallback && xmlfactoryFallback_) {
+        std::unique_ptr<Product> product = xmlfactoryFallback_(element);
+        if (product || element.depth() > 1) return product;
+        throw CreateError("Error in Construction",
+                          CreateError::Kind::kConstruction);
+      }
+      if (unknown == UnknownElements::kSkip && element.depth() > 1) {
+        return nullptr;
+      }
+    }
+    const detail::CurrentElement current(element);
+    std::unique_ptr<Product> product = this->create(key, element.attributes());
+    if (!product) {
+      throw CreateError("Error in Construction",
+                        CreateError::Kind::kConstruction);
+    }
+    return product;
+  }
+
+  // The private members, named so that they hide no name that a derived
   // factory uses.
   detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_;
+  std::function<std::unique_ptr<Product>(const Element&)> xmlfactoryFallback_;
 };
 
 }  // namespace xmlfactory

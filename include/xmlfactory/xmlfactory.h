@@ -5,6 +5,8 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator.h>
 #include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/element.h>
+#include <xmlfactory/element_creator.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/factory_using_xml.h>
@@ -12,6 +14,7 @@
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>
+#include <xmlfactory/value_reader.h>
 #include <xmlfactory/version.h>
 
 #endif  // XMLFACTORY_XMLFACTORY_H_

@@ -21,6 +21,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/reader.h>
 #include <xmlfactory/detail/relay.h>
@@ -29,15 +30,6 @@
 
 namespace xmlfactory {
 namespace detail {
-
-// Gives an error its place in a document.
-struct ErrorPlace {
-  static void set(CreateError& error, std::uint64_t line,
-                  std::uint64_t column) {
-    error.line_ = line;
-    error.column_ = column;
-  }
-};
 
 // Refuses the declaration of the entity `name`.
 [[noreturn]] inline void refuseEntity(const XMLCh* name) {
@@ -70,9 +62,16 @@ class BuildState {
     }
 
     std::vector<std::unique_ptr<Product>> stack;
+    // The name of the document, as the build was given it.
+    std::string document;
     // Whether the parser reached the end of the document.
     bool ended = false;
     const xercesc::Locator* locator = nullptr;
+    // How deep the parser stands in an element that is passed over, with
+    // everything in it: 0 outside one.
+    std::size_t skipping = 0;
+    // The errors of content kept to be reported together.
+    ErrorList errors;
     // The run of text read since the last element, comment or end tag: its
     // length, whether held or not, and what is held of it, in pieces of
     // at most kPiece units, so that holding it never copies what is held.
@@ -106,11 +105,12 @@ class BuildState {
     if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) abandonParsers();
   }
 
-  // Runs one build with `parse`, which parses with the reader it is given.
-  // Returns the root, or throws with every product of this build deleted:
-  // a CreateError, or the exception that code outside the library threw.
+  // Runs one build of the document named `document` with `parse`, which
+  // parses with the reader it is given. Returns the root, or throws with
+  // every product of this build deleted: a CreateError, or the exception
+  // that code outside the library threw.
   template <class Parse>
-  std::unique_ptr<Product> build(const Parse& parse) {
+  std::unique_ptr<Product> build(const Parse& parse, std::string document) {
     // Before Initialize, and after Terminate, the parser has no memory.
     if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
       abandonParsers();
@@ -125,6 +125,7 @@ class BuildState {
     // The frame outlives the reader's parse, and its products are deleted,
     // bottom first, when it goes out of scope.
     Frame inner;
+    inner.document = std::move(document);
     struct Restore {
       BuildState& state;
       Frame* outer;
@@ -144,7 +145,7 @@ class BuildState {
     ++builds;
     try {
       parse(*parserAt(restore.level).reader);
-      if (inner.ended && inner.stack.size() == 1) {
+      if (inner.ended && inner.stack.size() == 1 && inner.errors.empty()) {
         std::unique_ptr<Product> root = std::move(inner.stack.back());
         inner.stack.clear();
         restore.succeeded = true;
@@ -159,19 +160,38 @@ class BuildState {
       inner.parserError = translated("XMLException : ", error.getMessage(), 0,
                                      0, CreateError::Kind::kParserFailure);
     } catch (const xercesc::SAXParseException& error) {
-      inner.parserError = parseError(error);
+      inner.parserError = parseError(error, inner.document);
     }
     // The products go first, so that the error has memory to be made in.
     inner.clear();
     if (inner.outOfMemory) {
-      throw CreateError("Out of memory", inner.failureLine, inner.failureColumn,
-                        CreateError::Kind::kOutOfMemory);
+      failWith(inner, CreateError("Out of memory",
+                                  inner.failureLine != 0 ? inner.document : "",
+                                  inner.failureLine, inner.failureColumn,
+                                  CreateError::Kind::kOutOfMemory));
     }
-    if (inner.failure) std::rethrow_exception(inner.failure);
-    if (inner.parserError) throw *inner.parserError;
+    if (inner.failure) {
+      if (inner.errors.empty()) std::rethrow_exception(inner.failure);
+      try {
+        std::rethrow_exception(inner.failure);
+      } catch (const CreateError& error) {
+        failWith(inner, error);
+      }
+    }
+    if (inner.parserError) failWith(inner, *inner.parserError);
+    if (!inner.errors.empty()) throw inner.errors.finish(nullptr);
     // The parser stopped without saying why.
     throw CreateError("Error in Construction",
                       CreateError::Kind::kConstruction);
+  }
+
+  // Runs `callback`, which may throw an error of content; when the options
+  // collect errors, such an error is kept, and false returned.
+  template <class Callback>
+  bool attempt(const Callback& callback) {
+    Frame& frame = *current;
+    return frame.errors.attempt(settings.maxErrors, frame.locator,
+                                frame.document, callback);
   }
 
   // Runs `callback`, which may run code outside the library. Whatever it
@@ -187,10 +207,7 @@ class BuildState {
     } catch (const ParseStopped&) {
       throw;  // the cause is kept already
     } catch (CreateError& error) {
-      if (error.line() == 0 && frame.locator != nullptr) {
-        ErrorPlace::set(error, frame.locator->getLineNumber(),
-                        frame.locator->getColumnNumber());
-      }
+      ErrorPlace::place(error, frame.locator, frame.document);
       frame.failure = std::current_exception();
     } catch (const xercesc::OutOfMemoryException&) {
       outOfMemoryAt(frame);
@@ -205,7 +222,7 @@ class BuildState {
   // Keeps an error or warning that the parser reports and goes on from:
   // should the parse end early, it says why.
   void noteReport(const xercesc::SAXParseException& report) {
-    current->parserError = parseError(report);
+    current->parserError = parseError(report, current->document);
   }
 
   // Ends the parse at the error `error`, which makes the document not
@@ -222,7 +239,7 @@ class BuildState {
   void gather(const XMLCh* chars, std::size_t length) {
     if (settings.text == TextRuns::kNone) return;
     Frame& frame = *current;
-    if (frame.stack.empty()) return;
+    if (frame.stack.empty() || frame.skipping > 0) return;
     frame.runLength += length;
     if (frame.runLength > settings.maxTextRun) {
       // The run is refused when it ends; nothing more of it is held.
@@ -381,10 +398,23 @@ class BuildState {
     }
   }
 
-  static CreateError parseError(const xercesc::SAXParseException& error) {
-    return translated("SAXParseException : ", error.getMessage(),
-                      error.getLineNumber(), error.getColumnNumber(),
-                      CreateError::Kind::kParseError);
+  static CreateError parseError(const xercesc::SAXParseException& error,
+                                const std::string& document) {
+    CreateError placed = translated("SAXParseException : ", error.getMessage(),
+                                    error.getLineNumber(),
+                                    error.getColumnNumber(),
+                                    CreateError::Kind::kParseError);
+    if (placed.line() != 0) {
+      ErrorPlace::set(placed, document, placed.line(), placed.column());
+    }
+    return placed;
+  }
+
+  // Throws `error`, or, when errors were kept, the first of them with the
+  // list of all, `error` last.
+  [[noreturn]] static void failWith(Frame& frame, const CreateError& error) {
+    if (frame.errors.empty()) throw error;
+    throw frame.errors.finish(&error);
   }
 
   static CreateError translated(const char* prefix, const XMLCh* parserMessage,

@@ -1,0 +1,104 @@
+#ifndef XMLFACTORY_DETAIL_ERROR_LIST_H_
+#define XMLFACTORY_DETAIL_ERROR_LIST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xercesc/sax/Locator.hpp>
+#include <xmlfactory/create_error.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// Gives an error its place in a document, and its list of errors.
+struct ErrorPlace {
+  static void set(CreateError& error, const std::string& document,
+                  std::uint64_t line, std::uint64_t column) {
+    error.document_ = document;
+    error.line_ = line;
+    error.column_ = column;
+  }
+
+  // Places `error` where `locator` stands in `document`, unless it has a
+  // place already; names the document of one placed without a name.
+  static void place(CreateError& error, const xercesc::Locator* locator,
+                    const std::string& document) {
+    if (error.line() == 0 && locator != nullptr) {
+      set(error, document, locator->getLineNumber(),
+          locator->getColumnNumber());
+    } else if (error.line() != 0 && error.document_.empty()) {
+      error.document_ = document;
+    }
+  }
+
+  static void attach(CreateError& error,
+                     std::shared_ptr<const std::vector<CreateError>> list) {
+    error.errors_ = std::move(list);
+  }
+};
+
+// Whether a build that collects errors goes on after an error of `kind`:
+// one of the content of the document, not of its form or of a limit.
+constexpr bool isContentError(CreateError::Kind kind) {
+  switch (kind) {
+    case CreateError::Kind::kCreator:
+    case CreateError::Kind::kKeyNotFound:
+    case CreateError::Kind::kBadValue:
+    case CreateError::Kind::kMissingAttribute:
+    case CreateError::Kind::kUnknownAttribute:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The errors of content that one build has collected, up to `limit`.
+class ErrorList {
+ public:
+  // Runs `callback`. When errors are collected, a CreateError of content
+  // that it throws is placed and kept, and false returned, unless it is the
+  // last that the limit allows: that one ends the parse, as any other error.
+  template <class Callback>
+  bool attempt(std::size_t limit, const xercesc::Locator* locator,
+               const std::string& document, const Callback& callback) {
+    if (limit <= 1) {
+      callback();
+      return true;
+    }
+    try {
+      callback();
+      return true;
+    } catch (CreateError& error) {
+      if (!isContentError(error.kind()) || errors.size() + 1 >= limit) throw;
+      ErrorPlace::place(error, locator, document);
+      errors.push_back(error);
+      return false;
+    }
+  }
+
+  // Whether an error was kept.
+  bool empty() const { return errors.empty(); }
+
+  // The error that ends the build: the first error kept, listing every
+  // error kept and then `last`, the one that ended the parse, if any.
+  CreateError finish(const CreateError* last) {
+    if (last != nullptr) errors.push_back(*last);
+    CreateError first = errors.front();
+    ErrorPlace::attach(first, std::make_shared<const std::vector<CreateError>>(
+                                  std::move(errors)));
+    errors.clear();
+    return first;
+  }
+
+ private:
+  std::vector<CreateError> errors;
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_ERROR_LIST_H_

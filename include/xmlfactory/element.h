@@ -1,0 +1,239 @@
+#ifndef XMLFACTORY_ELEMENT_H_
+#define XMLFACTORY_ELEMENT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/text/narrow_text.h>
+#include <xmlfactory/value_reader.h>
+
+namespace xmlfactory {
+
+namespace detail {
+struct ElementAccess;
+}  // namespace detail
+
+/// Where an element stands: the name of its document, in UTF-8 as the build
+/// was given it, and the line and column where its start tag ends, counted
+/// from 1 (0 when it has no place).
+struct Place {
+  /// The document's name.
+  std::string document;
+  /// The line, from 1.
+  std::uint64_t line = 0;
+  /// The column, from 1.
+  std::uint64_t column = 0;
+};
+
+/// The element whose product is being created: its names, its place, its
+/// parent's product and its attributes, read as typed values. A view, valid
+/// while its creator runs; keep what you need of it, such as its `place()`.
+class Element {
+ public:
+  /// Views `attributes` alone: an element without names, depth, place or
+  /// parent, as a creator called outside a build sees it.
+  explicit Element(const xercesc::Attributes& attributes)
+      : attributes_(&attributes) {}
+
+  /// Returns the name as written, prefix included.
+  std::u16string_view qualifiedName() const { return view(qualifiedName_); }
+
+  /// Returns the namespace URI, empty for an element in no namespace.
+  std::u16string_view namespaceUri() const { return view(namespaceUri_); }
+
+  /// Returns the name without its prefix.
+  std::u16string_view localName() const { return view(localName_); }
+
+  /// Returns how deep the element lies: 1 for the root, 2 for its children.
+  std::size_t depth() const noexcept { return depth_; }
+
+  /// Returns the name of the document, as `Place::document`.
+  std::string_view document() const noexcept { return document_; }
+
+  /// Returns the line where the start tag ends, or 0 without a place.
+  std::uint64_t line() const {
+    return locator_ != nullptr ? locator_->getLineNumber() : 0;
+  }
+
+  /// Returns the column where the start tag ends, or 0 without a place.
+  std::uint64_t column() const {
+    return locator_ != nullptr ? locator_->getColumnNumber() : 0;
+  }
+
+  /// Returns a copy of the element's place, for a product to keep.
+  Place place() const { return Place{std::string(document_), line(), column()}; }
+
+  /// Returns the product of the enclosing element, or null for the root.
+  /// `P` must be the factory's product type.
+  /// @throws std::logic_error when `P` is another type.
+  template <class P>
+  P* parent() const {
+    if (parent_ == nullptr) return nullptr;
+    if (*productType_ != typeid(P)) {
+      throw std::logic_error("Element::parent: not the factory's product type");
+    }
+    return static_cast<P*>(parent_);
+  }
+
+  /// Returns the attributes as the parser gives them.
+  const xercesc::Attributes& attributes() const noexcept {
+    return *attributes_;
+  }
+
+  /// Returns whether the attribute `name` (a qualified name) is present.
+  bool has(const XMLCh* name) const {
+    return attributes_->getValue(name) != nullptr;
+  }
+
+  /// Returns the attribute `name` as a `T`, read by `ValueReader<T>`.
+  /// @throws CreateError of kind `kMissingAttribute` when it is absent, or
+  ///   `kBadValue` when its value is no `T`, placed at the element.
+  template <class T>
+  T get(const XMLCh* name) const {
+    return read<T>(name, required(name), ValueReader<T>::read);
+  }
+
+  /// Returns the attribute `name` as a `T`, or `fallback` when it is absent.
+  /// @throws CreateError of kind `kBadValue` when its value is no `T`.
+  template <class T>
+  T get(const XMLCh* name, const T& fallback) const {
+    const XMLCh* value = attributes_->getValue(name);
+    if (value == nullptr) return fallback;
+    return read<T>(name, value, ValueReader<T>::read);
+  }
+
+  /// Returns the value that `names` gives to the attribute `name`, which
+  /// must be present and one of them (whitespace around it allowed).
+  /// @throws CreateError of kind `kMissingAttribute` or `kBadValue`.
+  template <class T>
+  T get(const XMLCh* name, Names<T> names) const {
+    return read<T>(name, required(name), [names](std::u16string_view text) {
+      return detail::findName(names, detail::trimmed(text));
+    });
+  }
+
+  /// Returns the value that `names` gives to the attribute `name`, or
+  /// `fallback` when it is absent.
+  /// @throws CreateError of kind `kBadValue` when it is none of them.
+  template <class T>
+  T get(const XMLCh* name, Names<T> names, const T& fallback) const {
+    const XMLCh* value = attributes_->getValue(name);
+    if (value == nullptr) return fallback;
+    return read<T>(name, value, [names](std::u16string_view text) {
+      return detail::findName(names, detail::trimmed(text));
+    });
+  }
+
+  /// Refuses every attribute not named in `names` (local names), except
+  /// `xml:` attributes and those in a namespace other than the element's.
+  /// @throws CreateError of kind `kUnknownAttribute`, placed at the element.
+  void allowOnly(std::initializer_list<std::u16string_view> names) const {
+    allowOnly(names.begin(), names.end());
+  }
+
+  /// Refuses every attribute not named in [`first`, `last`), a range of
+  /// local names, as `allowOnly(names)` does.
+  template <class Iterator>
+  void allowOnly(Iterator first, Iterator last) const {
+    const XMLSize_t count = attributes_->getLength();
+    for (XMLSize_t i = 0; i < count; ++i) {
+      const std::u16string_view name = view(attributes_->getQName(i));
+      const std::u16string_view uri = view(attributes_->getURI(i));
+      if (name.substr(0, 4) == u"xml:") continue;
+      if (!uri.empty() && uri != namespaceUri()) continue;
+      const std::u16string_view local = view(attributes_->getLocalName(i));
+      bool known = false;
+      for (Iterator allowed = first; allowed != last && !known; ++allowed) {
+        known = local == std::u16string_view(*allowed);
+      }
+      if (!known) {
+        fail("Unknown attribute.", attributes_->getQName(i),
+             attributes_->getValue(i), CreateError::Kind::kUnknownAttribute);
+      }
+    }
+  }
+
+ private:
+  friend struct detail::ElementAccess;
+
+  static std::u16string_view view(const XMLCh* text) {
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+  }
+
+  const XMLCh* required(const XMLCh* name) const {
+    const XMLCh* value = attributes_->getValue(name);
+    if (value == nullptr) {
+      fail("Missing attribute.", name, nullptr,
+           CreateError::Kind::kMissingAttribute);
+    }
+    return value;
+  }
+
+  template <class T, class Read>
+  T read(const XMLCh* name, const XMLCh* value, const Read& readValue) const {
+    std::optional<T> result = readValue(std::u16string_view(value));
+    if (!result) fail("Bad value.", name, value, CreateError::Kind::kBadValue);
+    return std::move(*result);
+  }
+
+  // Throws `what` about the attribute `name`, and its value when it has one.
+  [[noreturn]] void fail(const char* what, const XMLCh* name,
+                         const XMLCh* value, CreateError::Kind kind) const {
+    std::ostringstream message;
+    message << what << " : element=" << oneLine(view(qualifiedName_))
+            << " attribute=" << oneLine(name);
+    if (value != nullptr) message << " value=" << oneLine(value);
+    if (locator_ == nullptr) throw CreateError(message.str(), kind);
+    throw CreateError(message.str(), std::string(document_), line(), column(),
+                      kind);
+  }
+
+  const xercesc::Attributes* attributes_;
+  const XMLCh* qualifiedName_ = nullptr;
+  const XMLCh* namespaceUri_ = nullptr;
+  const XMLCh* localName_ = nullptr;
+  std::size_t depth_ = 0;
+  const xercesc::Locator* locator_ = nullptr;
+  std::string_view document_;
+  void* parent_ = nullptr;
+  const std::type_info* productType_ = nullptr;
+};
+
+namespace detail {
+
+// Makes the element of a start tag, as the factory sees it.
+struct ElementAccess {
+  template <class Product>
+  static Element make(const xercesc::Attributes& attributes,
+                      const XMLCh* qualifiedName, const XMLCh* namespaceUri,
+                      const XMLCh* localName, std::size_t depth,
+                      const xercesc::Locator* locator,
+                      std::string_view document, Product* parent) {
+    Element element(attributes);
+    element.qualifiedName_ = qualifiedName;
+    element.namespaceUri_ = namespaceUri;
+    element.localName_ = localName;
+    element.depth_ = depth;
+    element.locator_ = locator;
+    element.document_ = document;
+    element.parent_ = parent;
+    element.productType_ = &typeid(Product);
+    return element;
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_ELEMENT_H_

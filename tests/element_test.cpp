@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <xmlfactory/xmlfactory.h>
+
+#include "support/nodes.h"
+#include "support/xerces_test.h"
+
+namespace {
+
+using xmlfactory::CreateError;
+using xmlfactory::Element;
+using xmlfactory::Place;
+using Kind = CreateError::Kind;
+
+// A colour written "#rrggbb", read through the customisation point.
+struct Colour {
+  int red, green, blue;
+  bool operator==(const Colour& other) const {
+    return red == other.red && green == other.green && blue == other.blue;
+  }
+};
+
+}  // namespace
+
+template <>
+struct xmlfactory::ValueReader<Colour> {
+  static std::optional<Colour> read(std::u16string_view text) {
+    if (text.size() != 7 || text[0] != u'#') return std::nullopt;
+    int parts[3] = {};
+    for (std::size_t i = 1; i < 7; ++i) {
+      const std::u16string_view digits = u"0123456789abcdef";
+      const std::size_t digit = digits.find(text[i]);
+      if (digit == std::u16string_view::npos) return std::nullopt;
+      parts[(i - 1) / 2] = parts[(i - 1) / 2] * 16 + static_cast<int>(digit);
+    }
+    return Colour{parts[0], parts[1], parts[2]};
+  }
+};
+
+namespace {
+
+enum class Align { kLeft, kRight };
+
+// A node that keeps its place and what its creator read.
+struct Item : Node {
+  explicit Item(const Element& element)
+      : Node(std::u16string(element.localName())), place(element.place()) {}
+  Place place;
+  int x = 0;
+  unsigned width = 0;
+  bool visible = false;
+  Align align = Align::kLeft;
+  std::string label;
+  Colour colour{};
+};
+
+// Reads every type an Item has, through a class of its own, declaring the
+// attributes it reads.
+class ItemCreator : public xmlfactory::ElementCreator<Node> {
+ public:
+  ItemCreator()
+      : ElementCreator(
+            {u"x", u"width", u"visible", u"align", u"label", u"colour"}) {}
+  const XMLCh* getKey() const override { return u"Item"; }
+  std::unique_ptr<Node> make(const Element& element) const override {
+    auto item = std::make_unique<Item>(element);
+    item->x = element.get<int>(u"x");
+    item->width = element.get<unsigned>(u"width", 10u);
+    item->visible = element.get(u"visible", false);
+    item->align = element.get<Align>(
+        u"align", {{u"left", Align::kLeft}, {u"right", Align::kRight}},
+        Align::kLeft);
+    item->label = element.get<std::string>(u"label", "");
+    item->colour = element.get(u"colour", Colour{0, 0, 0});
+    return item;
+  }
+};
+
+// What a creator saw of its element.
+struct Seen {
+  std::u16string qualifiedName, namespaceUri, localName;
+  std::size_t depth;
+  std::string document;
+  std::uint64_t line, column;
+  std::u16string parent;  // the parent's name, empty for the root
+};
+
+class ElementFactory : public NodeFactory {
+ public:
+  ElementFactory(const xmlfactory::FactoryOptions& options = {})
+      : NodeFactory(options) {
+    addCreator(std::make_unique<ItemCreator>());
+    const auto record = [this](const Element& element) {
+      const Node* parent = element.parent<Node>();
+      seen.push_back({std::u16string(element.qualifiedName()),
+                      std::u16string(element.namespaceUri()),
+                      std::u16string(element.localName()), element.depth(),
+                      std::string(element.document()), element.line(),
+                      element.column(), parent ? parent->name : u""});
+      return std::make_unique<Item>(element);
+    };
+    addCreator(u"r:Root", record);
+    addCreator(u"Leaf", record);
+    // A strict creator that reads nothing.
+    addCreator(
+        u"Empty",
+        [](const Element& element) { return std::make_unique<Item>(element); },
+        {});
+    // Builds the document "inner.xml" of the same folder in its place.
+    addCreator(u"Include", [this](const Element&) {
+      return create((folder + "/inner.xml").c_str());
+    });
+  }
+  std::vector<Seen> seen;
+  std::string folder;
+};
+
+class ElementTest : public XercesTest {
+ protected:
+  void TearDown() override { EXPECT_EQ(Node::alive(), 0); }
+
+  std::optional<CreateError> failureOf(const std::string& document) {
+    try {
+      factory.createFromString(document, "doc");
+    } catch (const CreateError& error) {
+      return error;
+    }
+    return std::nullopt;
+  }
+
+  ElementFactory factory;
+};
+
+TEST_F(ElementTest, ViewsTheElementBeingBuilt) {
+  const std::string document =
+      "<r:Root xmlns:r='urn:r'>\n  <Leaf/><r:Root>\n<Leaf a='1'/></r:Root>"
+      "</r:Root>";
+  const struct {
+    Source source;
+    std::string document;
+  } sources[] = {{Source::kFile, dir.path().string() + "/doc.xml"},
+                 {Source::kMemory, "doc.xml"},
+                 {Source::kStdin, "stdin"}};
+  for (const auto& [source, name] : sources) {
+    SCOPED_TRACE(nameOf(source));
+    factory.seen.clear();
+    build(factory, document, source);
+    ASSERT_EQ(factory.seen.size(), 4u);
+    const Seen& root = factory.seen[0];
+    EXPECT_EQ(root.qualifiedName, u"r:Root");
+    EXPECT_EQ(root.namespaceUri, u"urn:r");
+    EXPECT_EQ(root.localName, u"Root");
+    EXPECT_EQ(root.depth, 1u);
+    EXPECT_EQ(root.document, name);
+    EXPECT_EQ(root.line, 1u);
+    EXPECT_EQ(root.column, 25u);
+    EXPECT_EQ(root.parent, u"");
+    const Seen& leaf = factory.seen[3];
+    EXPECT_EQ(leaf.qualifiedName, u"Leaf");
+    EXPECT_EQ(leaf.namespaceUri, u"");
+    EXPECT_EQ(leaf.depth, 3u);
+    EXPECT_EQ(leaf.line, 3u);
+    EXPECT_EQ(leaf.column, 14u);
+    EXPECT_EQ(leaf.parent, u"Root");
+    EXPECT_EQ(factory.seen[1].parent, u"Root");
+  }
+}
+
+TEST_F(ElementTest, ParentIsOnlyReadAsTheFactorysProduct) {
+  factory.addCreator(u"Typed", [](const Element& element) {
+    EXPECT_THROW(element.parent<Item>(), std::logic_error);
+    return std::make_unique<Node>(u"typed");
+  });
+  EXPECT_EQ(build(factory, "<Leaf><Typed/></Leaf>")->children.size(), 1u);
+}
+
+TEST_F(ElementTest, ReadsTypedValuesAndFallbacks) {
+  std::unique_ptr<Node> root = factory.createFromString(
+      "<Item x=' -3 ' width='7' visible='1' align='right'\n"
+      " label='caf\xc3\xa9' colour='#0a0b0c'><Item x='0'/></Item>",
+      "doc");
+  const auto& item = dynamic_cast<const Item&>(*root);
+  EXPECT_EQ(item.x, -3);
+  EXPECT_EQ(item.width, 7u);
+  EXPECT_TRUE(item.visible);
+  EXPECT_EQ(item.align, Align::kRight);
+  EXPECT_EQ(item.label, "caf\xc3\xa9");
+  EXPECT_EQ(item.colour, (Colour{10, 11, 12}));
+  const auto& child = dynamic_cast<const Item&>(*item.children.at(0));
+  EXPECT_EQ(child.width, 10u);
+  EXPECT_FALSE(child.visible);
+  EXPECT_EQ(child.align, Align::kLeft);
+  EXPECT_EQ(child.label, "");
+  EXPECT_EQ(child.colour, (Colour{0, 0, 0}));
+}
+
+struct Refusal {
+  const char* document;
+  const char* message;  // nullptr: the document builds
+  Kind kind;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  *out << refusal.document;
+}
+
+class ElementRefusal : public ElementTest,
+                       public ::testing::WithParamInterface<Refusal> {};
+
+// Each refusal is placed where the element's start tag ends, in its document,
+// and deletes every product made by then.
+TEST_P(ElementRefusal, IsPlacedAtTheElement) {
+  const Refusal& refusal = GetParam();
+  const std::string document =
+      std::string("<Item x='1'>\n<Item x='2'/>\n") + refusal.document +
+      "\n<Item x='3'/></Item>";
+  std::optional<CreateError> error = failureOf(document);
+  if (refusal.message == nullptr) {
+    EXPECT_FALSE(error.has_value()) << error->what();
+    return;
+  }
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(std::string(error->what()), refusal.message);
+  EXPECT_EQ(error->kind(), refusal.kind);
+  EXPECT_EQ(error->document(), "doc");
+  EXPECT_EQ(error->line(), 3u);
+  EXPECT_EQ(error->column(), std::string(refusal.document).find('>') + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ElementRefusal,
+    ::testing::Values(
+        Refusal{"<Item/>", "Missing attribute. : element=Item attribute=x",
+                Kind::kMissingAttribute},
+        Refusal{"<Item x='12px'/>",
+                "Bad value. : element=Item attribute=x value=12px",
+                Kind::kBadValue},
+        Refusal{"<Item x=''/>", "Bad value. : element=Item attribute=x value=",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' width='-1'/>",
+                "Bad value. : element=Item attribute=width value=-1",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' visible='yes'/>",
+                "Bad value. : element=Item attribute=visible value=yes",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' align='centre'/>",
+                "Bad value. : element=Item attribute=align value=centre",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' colour='red'/>",
+                "Bad value. : element=Item attribute=colour value=red",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' color='#000000'/>",
+                "Unknown attribute. : element=Item attribute=color "
+                "value=#000000",
+                Kind::kUnknownAttribute},
+        Refusal{"<Empty a='1'/>",
+                "Unknown attribute. : element=Empty attribute=a value=1",
+                Kind::kUnknownAttribute},
+        Refusal{"<Item xmlns:i='urn:i' i:x='1'/>",
+                "Missing attribute. : element=Item attribute=x",
+                Kind::kMissingAttribute},
+        Refusal{"<i:Item xmlns:i='urn:i' x='1' i:note='n'/>",
+                "Key not found. : key=i:Item", Kind::kKeyNotFound},
+        // Attributes of other namespaces, and xml: ones, are always allowed.
+        Refusal{"<Item x='1' xml:lang='en' xml:space='preserve' xmlns:t='urn:t'"
+                " t:note='n'/>",
+                nullptr, Kind::kCreator},
+        Refusal{"<Empty xml:base='b'/>", nullptr, Kind::kCreator}));
+
+// A strict creator in a namespace refuses an unknown attribute that carries
+// the element's own namespace, and allows one of another.
+TEST_F(ElementTest, ChecksAttributesOfTheElementsOwnNamespace) {
+  ElementFactory spaced({xmlfactory::ElementKey::kNamespace});
+  spaced.addCreator(
+      u"{urn:s}Shape",
+      [](const Element& element) { return std::make_unique<Item>(element); },
+      {u"x"});
+  EXPECT_NO_THROW(spaced.createFromString(
+      "<s:Shape xmlns:s='urn:s' xmlns:t='urn:t' s:x='1' x='2' t:y='3'/>"));
+  try {
+    spaced.createFromString("<s:Shape xmlns:s='urn:s' s:y='1'/>");
+    ADD_FAILURE() << "no error";
+  } catch (const CreateError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Unknown attribute. : element=s:Shape attribute=s:y value=1");
+  }
+}
+
+TEST_F(ElementTest, ProductsKeepThePlaceOfTheirDocument) {
+  factory.folder = dir.path().string();
+  dir.write("inner.xml", "<Item x='1'>\n  <Item x='2'/>\n</Item>");
+  const std::string outer = dir.write(
+      "outer.xml", "<Item x='0'>\n<Include/>\n<Item x='3'/></Item>");
+  std::unique_ptr<Node> root = factory.create(outer.c_str());
+  const auto placeOf = [](const Node& node) {
+    return dynamic_cast<const Item&>(node).place;
+  };
+  const Place inner = placeOf(*root->children.at(0)->children.at(0));
+  EXPECT_EQ(inner.document, factory.folder + "/inner.xml");
+  EXPECT_EQ(inner.line, 2u);
+  EXPECT_EQ(inner.column, 16u);
+  const Place last = placeOf(*root->children.at(1));
+  EXPECT_EQ(last.document, outer);
+  EXPECT_EQ(last.line, 3u);
+  EXPECT_EQ(last.column, 14u);
+}
+
+// Attributes of the tests' own: one attribute, as a caller outside a build
+// could pass them.
+class OneAttribute : public xercesc::Attributes {
+ public:
+  OneAttribute(const XMLCh* name, const XMLCh* value)
+      : name(name), value(value) {}
+  XMLSize_t getLength() const override { return 1; }
+  const XMLCh* getURI(const XMLSize_t) const override { return u""; }
+  const XMLCh* getLocalName(const XMLSize_t) const override { return name; }
+  const XMLCh* getQName(const XMLSize_t) const override { return name; }
+  const XMLCh* getType(const XMLSize_t) const override { return u"CDATA"; }
+  const XMLCh* getValue(const XMLSize_t) const override { return value; }
+  bool getIndex(const XMLCh* const, const XMLCh* const,
+                XMLSize_t&) const override {
+    return false;
+  }
+  int getIndex(const XMLCh* const, const XMLCh* const) const override {
+    return -1;
+  }
+  bool getIndex(const XMLCh* const qName, XMLSize_t& index) const override {
+    index = 0;
+    return std::u16string_view(qName) == name;
+  }
+  int getIndex(const XMLCh* const qName) const override {
+    return std::u16string_view(qName) == name ? 0 : -1;
+  }
+  const XMLCh* getType(const XMLCh* const, const XMLCh* const) const override {
+    return nullptr;
+  }
+  const XMLCh* getType(const XMLCh* const) const override { return nullptr; }
+  const XMLCh* getValue(const XMLCh* const, const XMLCh* const) const override {
+    return nullptr;
+  }
+  const XMLCh* getValue(const XMLCh* const qName) const override {
+    return std::u16string_view(qName) == name ? value : nullptr;
+  }
+
+ private:
+  const XMLCh* name;
+  const XMLCh* value;
+};
+
+// Called with attributes that are not the element's, even during a build, an
+// element creator sees them alone: no names and no place.
+TEST_F(ElementTest, ReadsOtherAttributesAlone) {
+  const ItemCreator creator;
+  const OneAttribute good(u"x", u"5");
+  const OneAttribute bad(u"x", u"five");
+  const auto check = [&] {
+    auto item = creator.create(good);
+    EXPECT_EQ(dynamic_cast<Item&>(*item).x, 5);
+    EXPECT_EQ(dynamic_cast<Item&>(*item).place.line, 0u);
+    try {
+      creator.create(bad);
+      ADD_FAILURE() << "no error";
+    } catch (const CreateError& error) {
+      EXPECT_STREQ(error.what(),
+                   "Bad value. : element= attribute=x value=five");
+      EXPECT_EQ(error.line(), 0u);
+      EXPECT_EQ(error.document(), "");
+    }
+  };
+  check();
+  factory.addCreator(u"Check", [&check](const Element&) {
+    check();
+    return std::make_unique<Node>(u"check");
+  });
+  EXPECT_EQ(build(factory, "<Leaf><Check/></Leaf>")->children.size(), 1u);
+}
+
+}  // namespace

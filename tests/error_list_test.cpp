@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <xmlfactory/xmlfactory.h>
+
+#include "support/nodes.h"
+#include "support/xerces_test.h"
+
+namespace {
+
+using xmlfactory::CreateError;
+using xmlfactory::Element;
+using Kind = CreateError::Kind;
+
+// Nodes whose creator reads an integer "x", with text delivered, collecting
+// up to `maxErrors` errors.
+class CollectingFactory : public NodeFactory {
+ public:
+  explicit CollectingFactory(std::size_t maxErrors)
+      : NodeFactory({xmlfactory::ElementKey::kQualifiedName,
+                     xmlfactory::TextRuns::kNonBlank, 100, 16,
+                     std::size_t{1} << 20, xmlfactory::UnknownElements::kRefuse,
+                     maxErrors}) {
+    addCreator(u"N", [](const Element& element) {
+      element.get<int>(u"x", 0);
+      return std::make_unique<Node>(u"n");
+    });
+  }
+  void addText(Node*, std::u16string_view text) override {
+    if (text == u"bad") throw CreateError("Bad text.");
+  }
+};
+
+struct Entry {
+  Kind kind;
+  std::string message;
+  std::uint64_t line, column;
+};
+
+std::vector<Entry> entriesOf(const CreateError& error) {
+  std::vector<Entry> entries;
+  for (const CreateError& each : error.errors()) {
+    EXPECT_EQ(each.document(), "doc");
+    entries.push_back({each.kind(), each.what(), each.line(), each.column()});
+  }
+  return entries;
+}
+
+bool operator==(const Entry& a, const Entry& b) {
+  return a.kind == b.kind && a.message == b.message && a.line == b.line &&
+         a.column == b.column;
+}
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << to_string(entry.kind) << " " << entry.message << " " << entry.line
+       << ":" << entry.column;
+}
+
+class ErrorListTest : public XercesTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(Node::alive(), 0) << "products left undeleted";
+    EXPECT_EQ(Node::deletedTwice, 0);
+  }
+
+  // The error that building `document` with `factory` ends with.
+  static CreateError failure(NodeFactory& factory,
+                             const std::string& document) {
+    try {
+      factory.createFromString(document, "doc");
+    } catch (const CreateError& error) {
+      return error;
+    }
+    return CreateError("(no error)");
+  }
+};
+
+// Unknown elements, with errors of their own inside, count once each; so do
+// elements with bad values, whose children are passed over too.
+const char* const kSixErrors =
+    "<N>\n"
+    "<A><N x='1'/><B/></A>\n"
+    "<N x='1'/><N x='one'><C/></N>\n"
+    "<N><Refuse/><D/></N>\n"
+    "<N x='2.5'/><E/>\n"
+    "</N>";
+
+const std::vector<Entry> kSix = {
+    {Kind::kKeyNotFound, "Key not found. : key=A", 2, 4},
+    {Kind::kBadValue, "Bad value. : element=N attribute=x value=one", 3, 22},
+    {Kind::kCreator, "Refused.", 4, 13},
+    {Kind::kKeyNotFound, "Key not found. : key=D", 4, 17},
+    {Kind::kBadValue, "Bad value. : element=N attribute=x value=2.5", 5, 13},
+    {Kind::kKeyNotFound, "Key not found. : key=E", 5, 17},
+};
+
+TEST_F(ErrorListTest, ListsEveryErrorOfContentInDocumentOrder) {
+  CollectingFactory factory(10);
+  const CreateError error = failure(factory, kSixErrors);
+  EXPECT_STREQ(error.what(), "Key not found. : key=A");
+  EXPECT_EQ(error.line(), 2u);
+  EXPECT_EQ(error.column(), 4u);
+  EXPECT_EQ(entriesOf(error), kSix);
+  // Only the root, and its two children without errors, were made.
+  EXPECT_EQ(Node::created, 3);
+  EXPECT_EQ(factory.calls.size(), 2u);
+}
+
+TEST_F(ErrorListTest, AlsoListsErrorsOfTextAndOfAddChild) {
+  CollectingFactory factory(10);
+  const CreateError error = failure(
+      factory,
+      "<N>bad<Node name='refuse'/>\n<N>bad</N>\n<Node name='refuse'/><N/></N>");
+  const std::vector<Entry> expected = {
+      {Kind::kCreator, "Bad text.", 1, 28},
+      {Kind::kCreator, "Child refused.", 1, 28},
+      {Kind::kCreator, "Bad text.", 2, 11},
+      {Kind::kCreator, "Child refused.", 3, 22},
+  };
+  EXPECT_EQ(entriesOf(error), expected);
+}
+
+TEST_F(ErrorListTest, StopsAtTheLimit) {
+  CollectingFactory factory(2);
+  const CreateError error = failure(factory, kSixErrors);
+  EXPECT_EQ(entriesOf(error),
+            (std::vector<Entry>{kSix[0], kSix[1]}));
+}
+
+TEST_F(ErrorListTest, EndsTheListWithAnErrorOfForm) {
+  CollectingFactory factory(10);
+  const CreateError error = failure(factory, "<N>\n<A/>\n<N x='z'/>\n</M>");
+  const std::vector<Entry> expected = {
+      {Kind::kKeyNotFound, "Key not found. : key=A", 2, 5},
+      {Kind::kBadValue, "Bad value. : element=N attribute=x value=z", 3, 11},
+      {Kind::kParseError,
+       "SAXParseException : expected end of tag 'N'", 4, 3},
+  };
+  EXPECT_EQ(entriesOf(error), expected);
+  // A limit, too, ends the list.
+  std::string deep = "<N><A/>";
+  for (int i = 0; i < 100; ++i) deep += "<N>";
+  const std::vector<Entry> entries = entriesOf(failure(factory, deep));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].kind, Kind::kNestingTooDeep);
+}
+
+TEST_F(ErrorListTest, LetsAnotherExceptionThrough) {
+  CollectingFactory factory(10);
+  EXPECT_THROW(factory.createFromString("<N><A/><Boom/><B/></N>"),
+               std::runtime_error);
+  try {
+    factory.createFromString("<N><A/><Boom/><B/></N>");
+  } catch (const CreateError&) {
+    ADD_FAILURE() << "the creator's own exception became a CreateError";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "creator failed");
+  }
+}
+
+// By default the first error ends the build, as it always has, and lists
+// nothing.
+TEST_F(ErrorListTest, StopsAtTheFirstErrorByDefault) {
+  CollectingFactory factory(1);
+  const CreateError error = failure(factory, kSixErrors);
+  EXPECT_STREQ(error.what(), "Key not found. : key=A");
+  EXPECT_EQ(error.line(), 2u);
+  EXPECT_TRUE(error.errors().empty());
+  EXPECT_EQ(Node::created, 1);
+}
+
+TEST_F(ErrorListTest, BuildsAgainAfterAList) {
+  CollectingFactory factory(10);
+  failure(factory, kSixErrors);
+  EXPECT_EQ(factory.createFromString("<N x='1'><N/></N>")->children.size(),
+            1u);
+}
+
+TEST(FormatErrorTest, WritesTheFormOfCompilers) {
+  const struct {
+    CreateError error;
+    const char* line;
+  } cases[] = {
+      {CreateError("Key not found. : key=A", "a.xml", 3, 7,
+                   Kind::kKeyNotFound),
+       "a.xml:3:7: key-not-found: Key not found. : key=A"},
+      {CreateError("Refused.", "", 2, 1), "2:1: creator: Refused."},
+      {CreateError("XMLException : no file", Kind::kParserFailure),
+       "parser-failure: XMLException : no file"},
+      {CreateError("Bad value. : element=N attribute=x value=", "dir/b.xml",
+                   1, 12, Kind::kBadValue),
+       "dir/b.xml:1:12: bad-value: Bad value. : element=N attribute=x value="},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xmlfactory::formatError(c.error), c.line);
+  }
+}
+
+}  // namespace
