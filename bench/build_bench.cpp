@@ -11,7 +11,14 @@
 // in all, the handler with one reader kept for all its builds, the factory
 // with its own.
 //
+// With "points-", FILE holds Point elements with three integer attributes
+// (make_document points): the same factory builds them with a creator that
+// reads them through Element::get<int>, or with one that reads the
+// attributes by hand and converts them with std::from_chars.
+//
 // Usage: build_bench [small-]factory|handler[-text] FILE|N
+//        build_bench points-get|points-hand FILE
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +41,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/xmlfactory.h>
 
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"
@@ -197,13 +205,86 @@ void buildSmallWithFactory(long count, Tally& tally) {
   }
 }
 
+// A point, or the list that holds them.
+struct Point {
+  int x = 0, y = 0;
+  unsigned size = 0;
+  std::vector<std::unique_ptr<Point>> points;
+};
+
+class PointFactory : public xmlfactory::FactoryUsingXml<Point> {
+ public:
+  explicit PointFactory(Tally& tally) : tally(tally) {
+    addCreator(u"Points", [](const xmlfactory::Element&) {
+      return std::make_unique<Point>();
+    });
+  }
+  void addChild(Point* parent, std::unique_ptr<Point> child) override {
+    ++tally.adopted;
+    parent->points.push_back(std::move(child));
+  }
+
+ private:
+  Tally& tally;
+};
+
+// The integer in the attribute `name`, read by hand.
+template <class T>
+T number(const xercesc::Attributes& args, const XMLCh* name) {
+  const XMLCh* value = args.getValue(name);
+  if (value == nullptr) throw std::runtime_error("missing attribute");
+  char digits[32];
+  std::size_t length = 0;
+  for (; value[length] != 0; ++length) {
+    if (length == sizeof digits || value[length] >= 0x80) {
+      throw std::runtime_error("bad value");
+    }
+    digits[length] = static_cast<char>(value[length]);
+  }
+  T result{};
+  const auto [end, error] = std::from_chars(digits, digits + length, result);
+  if (error != std::errc() || end != digits + length) {
+    throw std::runtime_error("bad value");
+  }
+  return result;
+}
+
+class HandPointCreator : public xmlfactory::CreatorUsingXml<Point> {
+ public:
+  const XMLCh* getKey() const override { return u"Point"; }
+  std::unique_ptr<Point> create(
+      const xercesc::Attributes& args) const override {
+    auto point = std::make_unique<Point>();
+    point->x = number<int>(args, u"x");
+    point->y = number<int>(args, u"y");
+    point->size = number<unsigned>(args, u"size");
+    return point;
+  }
+};
+
+void buildPoints(const char* file, Tally& tally, bool typed) {
+  PointFactory factory(tally);
+  if (typed) {
+    factory.addCreator(u"Point", [](const xmlfactory::Element& element) {
+      auto point = std::make_unique<Point>();
+      point->x = element.get<int>(u"x");
+      point->y = element.get<int>(u"y");
+      point->size = element.get<unsigned>(u"size");
+      return point;
+    });
+  } else {
+    factory.addCreator(std::make_unique<HandPointCreator>());
+  }
+  std::unique_ptr<Point> root = factory.create(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: build_bench [small-]factory|handler[-text] "
-                 "FILE|N\n");
+                 "usage: build_bench [small-]factory|handler[-text] FILE|N\n"
+                 "       build_bench points-get|points-hand FILE\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -212,7 +293,9 @@ int main(int argc, char** argv) {
   Tally tally;
   xercesc::XMLPlatformUtils::Initialize();
   try {
-    if (mode == "small-factory") {
+    if (mode == "points-get" || mode == "points-hand") {
+      buildPoints(argv[2], tally, mode == "points-get");
+    } else if (mode == "small-factory") {
       buildSmallWithFactory(std::atol(argv[2]), tally);
     } else if (mode == "small-handler") {
       buildSmallByHand(std::atol(argv[2]), tally);

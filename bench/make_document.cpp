@@ -10,6 +10,8 @@
 //   attrs  one window holding COUNT labels, each with 20 attributes that
 //          are ignored besides its name and text
 //   wide   one window with COUNT attributes besides its name
+//   points one Points element holding COUNT Point elements, each with three
+//          integer attributes x, y and size
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +56,8 @@ void window(int depth) {
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(
-        stderr, "usage: make_document mixed|text|flat|deep|attrs|wide COUNT\n");
+        stderr,
+        "usage: make_document mixed|text|flat|deep|attrs|wide|points COUNT\n");
     return 2;
   }
   const long count = std::atol(argv[2]);
@@ -90,6 +93,13 @@ int main(int argc, char** argv) {
     std::printf("<Window name=\"root\"");
     for (long i = 0; i < count; ++i) std::printf("\n a%ld=\"%ld\"", i, i);
     std::printf("/>\n");
+  } else if (std::strcmp(argv[1], "points") == 0) {
+    std::printf("<Points>\n");
+    for (long i = 0; i < count; ++i) {
+      std::printf(" <Point x=\"%ld\" y=\"-%ld\" size=\"%u\"/>\n", i % 4000,
+                  i % 3000, static_cast<unsigned>(i % 97));
+    }
+    std::printf("</Points>\n");
   } else {
     std::fprintf(stderr, "unknown shape %s\n", argv[1]);
     return 2;

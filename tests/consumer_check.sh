@@ -93,10 +93,12 @@ case $mode in
         "$compiler" -std=c++$standard "${strict[@]}" -I"$source/include" \
           "$source/tests/consumer/clashing_names.cpp" \
           "$source/tests/consumer/second_unit.cpp" -lxerces-c -o "$work/consumer"
-        expected="12the consumer's own error|the consumer's own str|consumer<abc>|111|5 Key not found. : key=7 abc"
+        expected="120the consumer's own error|the consumer's own str|consumer<abc>|111|5 Key not found. : key=7 abc"
         [[ $standard == 17 ]] && expected+=" address" || expected+=" deleted"
         expected+=" $(sed -n 's/^#define XMLFACTORY_VERSION_STRING "\(.*\)"$/\1/p' \
           "$source/include/xmlfactory/version.h")"
+        expected+=" 14 doc:1:20: bad-value: Bad value. : element=T attribute=n value=x"
+        expected+=" doc:1:24: missing-attribute: Missing attribute. : element=T attribute=n"
         actual=$("$work/consumer")
         if [[ $actual != "$expected" ]]; then
           printf '%s C++%s printed\n  %s\nexpected\n  %s\n' "$compiler" \

@@ -219,9 +219,8 @@ class ElementRefusal : public ElementTest,
 // and deletes every product made by then.
 TEST_P(ElementRefusal, IsPlacedAtTheElement) {
   const Refusal& refusal = GetParam();
-  const std::string document =
-      std::string("<Item x='1'>\n<Item x='2'/>\n") + refusal.document +
-      "\n<Item x='3'/></Item>";
+  const std::string document = std::string("<Item x='1'>\n<Item x='2'/>\n") +
+                               refusal.document + "\n<Item x='3'/></Item>";
   std::optional<CreateError> error = failureOf(document);
   if (refusal.message == nullptr) {
     EXPECT_FALSE(error.has_value()) << error->what();
@@ -297,8 +296,8 @@ TEST_F(ElementTest, ChecksAttributesOfTheElementsOwnNamespace) {
 TEST_F(ElementTest, ProductsKeepThePlaceOfTheirDocument) {
   factory.folder = dir.path().string();
   dir.write("inner.xml", "<Item x='1'>\n  <Item x='2'/>\n</Item>");
-  const std::string outer = dir.write(
-      "outer.xml", "<Item x='0'>\n<Include/>\n<Item x='3'/></Item>");
+  const std::string outer =
+      dir.write("outer.xml", "<Item x='0'>\n<Include/>\n<Item x='3'/></Item>");
   std::unique_ptr<Node> root = factory.create(outer.c_str());
   const auto placeOf = [](const Node& node) {
     return dynamic_cast<const Item&>(node).place;

@@ -32,8 +32,10 @@ class CollectingFactory : public NodeFactory {
     });
   }
   void addText(Node*, std::u16string_view text) override {
+    texts.emplace_back(text);
     if (text == u"bad") throw CreateError("Bad text.");
   }
+  std::vector<std::u16string> texts;
 };
 
 struct Entry {
@@ -123,13 +125,14 @@ TEST_F(ErrorListTest, AlsoListsErrorsOfTextAndOfAddChild) {
       {Kind::kCreator, "Child refused.", 3, 22},
   };
   EXPECT_EQ(entriesOf(error), expected);
+  // A run whose delivery failed is not delivered again.
+  EXPECT_EQ(factory.texts, (std::vector<std::u16string>{u"bad", u"bad"}));
 }
 
 TEST_F(ErrorListTest, StopsAtTheLimit) {
   CollectingFactory factory(2);
   const CreateError error = failure(factory, kSixErrors);
-  EXPECT_EQ(entriesOf(error),
-            (std::vector<Entry>{kSix[0], kSix[1]}));
+  EXPECT_EQ(entriesOf(error), (std::vector<Entry>{kSix[0], kSix[1]}));
 }
 
 TEST_F(ErrorListTest, EndsTheListWithAnErrorOfForm) {
@@ -138,8 +141,7 @@ TEST_F(ErrorListTest, EndsTheListWithAnErrorOfForm) {
   const std::vector<Entry> expected = {
       {Kind::kKeyNotFound, "Key not found. : key=A", 2, 5},
       {Kind::kBadValue, "Bad value. : element=N attribute=x value=z", 3, 11},
-      {Kind::kParseError,
-       "SAXParseException : expected end of tag 'N'", 4, 3},
+      {Kind::kParseError, "SAXParseException : expected end of tag 'N'", 4, 3},
   };
   EXPECT_EQ(entriesOf(error), expected);
   // A limit, too, ends the list.
@@ -163,22 +165,21 @@ TEST_F(ErrorListTest, LetsAnotherExceptionThrough) {
   }
 }
 
-// By default the first error ends the build, as it always has, and lists
-// nothing.
+// By default the first error ends the build, as it always has, and is the
+// only one listed.
 TEST_F(ErrorListTest, StopsAtTheFirstErrorByDefault) {
   CollectingFactory factory(1);
   const CreateError error = failure(factory, kSixErrors);
   EXPECT_STREQ(error.what(), "Key not found. : key=A");
   EXPECT_EQ(error.line(), 2u);
-  EXPECT_TRUE(error.errors().empty());
+  EXPECT_EQ(entriesOf(error), (std::vector<Entry>{kSix[0]}));
   EXPECT_EQ(Node::created, 1);
 }
 
 TEST_F(ErrorListTest, BuildsAgainAfterAList) {
   CollectingFactory factory(10);
   failure(factory, kSixErrors);
-  EXPECT_EQ(factory.createFromString("<N x='1'><N/></N>")->children.size(),
-            1u);
+  EXPECT_EQ(factory.createFromString("<N x='1'><N/></N>")->children.size(), 1u);
 }
 
 TEST(FormatErrorTest, WritesTheFormOfCompilers) {
@@ -186,14 +187,13 @@ TEST(FormatErrorTest, WritesTheFormOfCompilers) {
     CreateError error;
     const char* line;
   } cases[] = {
-      {CreateError("Key not found. : key=A", "a.xml", 3, 7,
-                   Kind::kKeyNotFound),
+      {CreateError("Key not found. : key=A", "a.xml", 3, 7, Kind::kKeyNotFound),
        "a.xml:3:7: key-not-found: Key not found. : key=A"},
       {CreateError("Refused.", "", 2, 1), "2:1: creator: Refused."},
       {CreateError("XMLException : no file", Kind::kParserFailure),
        "parser-failure: XMLException : no file"},
-      {CreateError("Bad value. : element=N attribute=x value=", "dir/b.xml",
-                   1, 12, Kind::kBadValue),
+      {CreateError("Bad value. : element=N attribute=x value=", "dir/b.xml", 1,
+                   12, Kind::kBadValue),
        "dir/b.xml:1:12: bad-value: Bad value. : element=N attribute=x value="},
   };
   for (const auto& c : cases) {

@@ -1067,8 +1067,8 @@ class PolicyFactory : public NodeFactory {
     setFallback([](const xmlfactory::Element& element) {
       std::unique_ptr<Node> product;
       if (element.localName() != u"Drop") {
-        product = std::make_unique<Node>(u"?" +
-                                         std::u16string(element.localName()));
+        product =
+            std::make_unique<Node>(u"?" + std::u16string(element.localName()));
       }
       return product;
     });
@@ -1125,9 +1125,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PolicyCase{"Known", "<Node name='a'>t<Node name='b'/></Node>",
                    "a(b) | a:t", "a(b) | a:t", "a(b) | a:t"},
-        PolicyCase{"Root", "<X>t<Node name='b'/></X>",
-                   "Key not found. : key=X", "Key not found. : key=X",
-                   "?X(b) | ?X:t"},
+        PolicyCase{"Root", "<X>t<Node name='b'/></X>", "Key not found. : key=X",
+                   "Key not found. : key=X", "?X(b) | ?X:t"},
         PolicyCase{"DroppedRoot", "<Drop/>", "Key not found. : key=Drop",
                    "Key not found. : key=Drop", "Error in Construction"},
         PolicyCase{"Middle",

@@ -29,14 +29,28 @@ void expectReads(const Case<T>& c) {
 
 TEST(ValueReaderTest, ReadsIntegersWholeAndInRange) {
   const Case<int> ints[] = {
-      {u"12", 12},         {u" 12 ", 12},         {u"\t\n12\r", 12},
-      {u"-7", -7},         {u"+7", 7},            {u"007", 7},
-      {u"2147483647", 2147483647},                {u"-2147483648", INT32_MIN},
-      {u"2147483648", {}}, {u"12px", {}},         {u"", {}},
-      {u"  ", {}},         {u"0x10", {}},         {u"1e3", {}},
-      {u"1.0", {}},        {u"1 2", {}},          {u"+-1", {}},
-      {u"--1", {}},        {u"+", {}},            {u"-", {}},
-      {u"\u0661", {}},     {u"12\u00a0", {}},
+      {u"12", 12},
+      {u" 12 ", 12},
+      {u"\t\n12\r", 12},
+      {u"-7", -7},
+      {u"+7", 7},
+      {u"007", 7},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", INT32_MIN},
+      {u"2147483648", {}},
+      {u"12px", {}},
+      {u"", {}},
+      {u"  ", {}},
+      {u"0x10", {}},
+      {u"1e3", {}},
+      {u"1.0", {}},
+      {u"1 2", {}},
+      {u"+-1", {}},
+      {u"--1", {}},
+      {u"+", {}},
+      {u"-", {}},
+      {u"\u0661", {}},
+      {u"12\u00a0", {}},
   };
   for (const auto& c : ints) expectReads(c);
   const Case<unsigned> unsigneds[] = {
@@ -54,23 +68,27 @@ TEST(ValueReaderTest, ReadsIntegersWholeAndInRange) {
 
 TEST(ValueReaderTest, ReadsBooleansAsXmlSchemaWritesThem) {
   const Case<bool> cases[] = {
-      {u"true", true},  {u"false", false}, {u"1", true},   {u"0", false},
-      {u" true ", true}, {u"True", {}},    {u"yes", {}},   {u"", {}},
-      {u"2", {}},       {u"01", {}},       {u"truex", {}},
+      {u"true", true},   {u"false", false}, {u"1", true},   {u"0", false},
+      {u" true ", true}, {u"True", {}},     {u"yes", {}},   {u"", {}},
+      {u"2", {}},        {u"01", {}},       {u"truex", {}},
   };
   for (const auto& c : cases) expectReads(c);
 }
 
 TEST(ValueReaderTest, ReadsDoublesAsXmlSchemaWritesThem) {
   const Case<double> cases[] = {
-      {u"1.5", 1.5},      {u" -2.25 ", -2.25}, {u"+3", 3.0},
-      {u".5", 0.5},       {u"5.", 5.0},        {u"1e3", 1000.0},
-      {u"1.5E-2", 0.015}, {u"-0", -0.0},       {u"INF", HUGE_VAL},
-      {u"-INF", -HUGE_VAL}, {u"1,5", {}},      {u"1e400", {}},
-      {u"", {}},          {u".", {}},          {u"e3", {}},
-      {u"1e", {}},        {u"inf", {}},        {u"Infinity", {}},
-      {u"nan", {}},       {u"0x1p3", {}},      {u"1.5f", {}},
-      {u"1 .5", {}},      {u"+-1", {}},
+      {u"1.5", 1.5},      {u" -2.25 ", -2.25},
+      {u"+3", 3.0},       {u".5", 0.5},
+      {u"5.", 5.0},       {u"1e3", 1000.0},
+      {u"1.5E-2", 0.015}, {u"-0", -0.0},
+      {u"INF", HUGE_VAL}, {u"-INF", -HUGE_VAL},
+      {u"1,5", {}},       {u"1e400", {}},
+      {u"", {}},          {u".", {}},
+      {u"e3", {}},        {u"1e", {}},
+      {u"inf", {}},       {u"Infinity", {}},
+      {u"nan", {}},       {u"0x1p3", {}},
+      {u"1.5f", {}},      {u"1 .5", {}},
+      {u"+-1", {}},
   };
   for (const auto& c : cases) expectReads(c);
   const std::optional<double> nan = ValueReader<double>::read(u"NaN");

@@ -4,4 +4,5 @@
 cd "$(dirname "$0")"
 "$1" scene.xml broken/unknown.xml broken/other-namespace.xml \
   broken/bad-radius.xml broken/text-in-group.xml broken/bad-include.xml \
-  broken/escape.xml broken/missing.xml broken/itself.xml broken/undeclared.xml
+  broken/escape.xml broken/missing.xml broken/itself.xml broken/undeclared.xml \
+  broken/many.xml broken/empty-text.xml

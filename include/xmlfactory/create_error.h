@@ -78,12 +78,12 @@ class CreateError : public std::runtime_error {
   /// the failure has no place in a document.
   const std::string& document() const noexcept { return document_; }
 
-  /// Returns every error of a build that collects errors (`maxErrors` over
-  /// 1), in document order; the first is this error itself. Empty for any
-  /// other error.
-  const std::vector<CreateError>& errors() const noexcept {
-    static const std::vector<CreateError> none;
-    return errors_ ? *errors_ : none;
+  /// Returns every error of the failed build, in document order: the
+  /// errors that a factory collecting them (`maxErrors` over 1) found, the
+  /// first being this error, or else this error alone.
+  std::vector<CreateError> errors() const {
+    if (errors_) return *errors_;
+    return {*this};
   }
 
  private:

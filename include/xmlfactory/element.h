@@ -72,7 +72,9 @@ class Element {
   }
 
   /// Returns a copy of the element's place, for a product to keep.
-  Place place() const { return Place{std::string(document_), line(), column()}; }
+  Place place() const {
+    return Place{std::string(document_), line(), column()};
+  }
 
   /// Returns the product of the enclosing element, or null for the root.
   /// `P` must be the factory's product type.

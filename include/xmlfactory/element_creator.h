@@ -22,8 +22,7 @@ inline thread_local const Element* currentElement = nullptr;
 // Makes `element` the current element while it lives.
 class CurrentElement {
  public:
-  explicit CurrentElement(const Element& element)
-      : outer(currentElement) {
+  explicit CurrentElement(const Element& element) : outer(currentElement) {
     currentElement = &element;
   }
   CurrentElement(const CurrentElement&) = delete;

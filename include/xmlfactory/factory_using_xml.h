@@ -78,9 +78,8 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// `key`.
   template <class Make>
   bool addCreator(std::u16string_view key, Make make) {
-    return addCreator(
-        std::make_unique<detail::CallableCreator<Product, Make>>(
-            key, std::move(make)));
+    return addCreator(std::make_unique<detail::CallableCreator<Product, Make>>(
+        key, std::move(make)));
   }
 
   /// Registers `make` under `key`, reading only the attributes named
@@ -89,9 +88,8 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   template <class Make>
   bool addCreator(std::u16string_view key, Make make,
                   std::initializer_list<std::u16string_view> attributes) {
-    return addCreator(
-        std::make_unique<detail::CallableCreator<Product, Make>>(
-            key, std::move(make), attributes));
+    return addCreator(std::make_unique<detail::CallableCreator<Product, Make>>(
+        key, std::move(make), attributes));
   }
 
   /// Sets the creator of the elements that no creator is registered for,

@@ -18,6 +18,12 @@ class CreateError {
   const char* what() const { return "the consumer's own error"; }
 };
 std::string str = "the consumer's own str";
+struct Element {
+  int depth = 5;
+};
+struct Place {};
+struct ValueReader {};
+int Names = 6;
 int locator = 3;
 
 std::ostream& operator<<(std::ostream& out, const XMLCh* text) {
@@ -38,11 +44,14 @@ class Creator {
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator.h>
 #include <xmlfactory/creator_using_xml.h>
+#include <xmlfactory/element.h>
+#include <xmlfactory/element_creator.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_using_xml.h>
 #include <xmlfactory/key_writer.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
+#include <xmlfactory/value_reader.h>
 #include <xmlfactory/version.h>
 
 #include "consumer.h"
@@ -93,8 +102,10 @@ int main() {
   Factory factory;
   Creator creator;
   CreateError error;
-  std::cout << factory.made << creator.kind << error.what() << "|" << str << "|"
-            << u"abc" << "|" << buildThings() << "|" << otherUnit() << "\n";
+  const Element element;
+  std::cout << factory.made << creator.kind << element.depth - Names + 1
+            << error.what() << "|" << str << "|" << u"abc" << "|"
+            << buildThings() << "|" << otherUnit() << "\n";
   xercesc::XMLPlatformUtils::Terminate();
   return 0;
 }

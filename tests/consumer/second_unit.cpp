@@ -54,6 +54,56 @@ class ColourCreator : public xmlfactory::Creator<Thing, Colour, int> {
   }
 };
 
+enum class Mode { kOff, kOn };
+
+// A vocabulary written with the toolkit: a callable creator that reads
+// typed values and declares them, unknown elements skipped, and errors
+// collected.
+class TypedFactory : public xmlfactory::FactoryUsingXml<Thing> {
+ public:
+  TypedFactory()
+      : FactoryUsingXml({xmlfactory::ElementKey::kQualifiedName,
+                         xmlfactory::TextRuns::kNone, 100, 4, 1024,
+                         xmlfactory::UnknownElements::kSkip, 5}) {
+    addCreator(
+        u"T",
+        [](const xmlfactory::Element& element) {
+          const int sum =
+              element.get<int>(u"n") + element.get<unsigned char>(u"u", 0) +
+              static_cast<int>(element.get(u"d", 0.0)) +
+              (element.get(u"b", false) ? 1 : 0) +
+              static_cast<int>(element.get<std::string>(u"s", "").size()) +
+              static_cast<int>(element.get<Mode>(
+                  u"m", {{u"off", Mode::kOff}, {u"on", Mode::kOn}},
+                  Mode::kOff)) +
+              static_cast<int>(element.depth());
+          return std::make_unique<Thing>(sum);
+        },
+        {u"n", u"u", u"d", u"b", u"s", u"m"});
+  }
+  void addChild(Thing* parent, std::unique_ptr<Thing> child) override {
+    parent->value += child->value;
+  }
+};
+
+std::string typedThings() {
+  TypedFactory factory;
+  std::ostringstream out;
+  out << factory
+             .createFromString(
+                 "<T n='1' u='2' d='3.5' b='true' s='ab' m='on'><X/><T n='1'/>"
+                 "</T>")
+             ->value;
+  try {
+    factory.createFromString("<T n='1'><T n='x'/><T/></T>", "doc");
+  } catch (const xmlfactory::CreateError& error) {
+    for (const auto& each : error.errors()) {
+      out << " " << xmlfactory::formatError(each);
+    }
+  }
+  return out.str();
+}
+
 }  // namespace
 
 std::string otherUnit() {
@@ -67,6 +117,6 @@ std::string otherUnit() {
     out << error.what();
   }
   out << " " << xmlfactory::narrow(u"abc") << " " << plainMeaning() << " "
-      << XMLFACTORY_VERSION_STRING;
+      << XMLFACTORY_VERSION_STRING << " " << typedThings();
   return out.str();
 }

@@ -295,14 +295,21 @@ class BuildState {
       frame.pieces.clear();
       frame.text.swap(whole);
     }
+    // The run is let go of even when addText throws, as a build that
+    // collects errors goes on.
+    struct Done {
+      Frame& frame;
+      ~Done() {
+        if (frame.text.capacity() > kPiece) {
+          release(frame);
+        } else {
+          frame.text.clear();
+        }
+      }
+    } done{frame};
     if (!frame.text.empty() &&
         (settings.text == TextRuns::kAll || !isBlank(frame.text))) {
       owner.addText(frame.stack.back().get(), frame.text);
-    }
-    if (frame.text.capacity() > kPiece) {
-      release(frame);
-    } else {
-      frame.text.clear();
     }
   }
 
@@ -400,10 +407,9 @@ class BuildState {
 
   static CreateError parseError(const xercesc::SAXParseException& error,
                                 const std::string& document) {
-    CreateError placed = translated("SAXParseException : ", error.getMessage(),
-                                    error.getLineNumber(),
-                                    error.getColumnNumber(),
-                                    CreateError::Kind::kParseError);
+    CreateError placed = translated(
+        "SAXParseException : ", error.getMessage(), error.getLineNumber(),
+        error.getColumnNumber(), CreateError::Kind::kParseError);
     if (placed.line() != 0) {
       ErrorPlace::set(placed, document, placed.line(), placed.column());
     }
