@@ -114,6 +114,11 @@ class ElementFactory : public NodeFactory {
         u"Empty",
         [](const Element& element) { return std::make_unique<Item>(element); },
         {});
+    // Its key is copied; it checks its attributes itself.
+    addCreator(std::u16string(u"Own"), [](const Element& element) {
+      element.allowOnly({u"a"});
+      return std::make_unique<Node>(element.has(u"a") ? u"has" : u"none");
+    });
     // Builds the document "inner.xml" of the same folder in its place.
     addCreator(u"Include", [this](const Element&) {
       return create((folder + "/inner.xml").c_str());
@@ -172,6 +177,11 @@ TEST_F(ElementTest, ViewsTheElementBeingBuilt) {
     EXPECT_EQ(leaf.parent, u"Root");
     EXPECT_EQ(factory.seen[1].parent, u"Root");
   }
+}
+
+TEST_F(ElementTest, TellsWhetherAnAttributeIsPresent) {
+  EXPECT_EQ(build(factory, "<Own a=''/>")->name, u"has");
+  EXPECT_EQ(build(factory, "<Own/>")->name, u"none");
 }
 
 TEST_F(ElementTest, ParentIsOnlyReadAsTheFactorysProduct) {
@@ -259,6 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"<Item x='1' color='#000000'/>",
                 "Unknown attribute. : element=Item attribute=color "
                 "value=#000000",
+                Kind::kUnknownAttribute},
+        Refusal{"<Own b='1'/>",
+                "Unknown attribute. : element=Own attribute=b value=1",
                 Kind::kUnknownAttribute},
         Refusal{"<Empty a='1'/>",
                 "Unknown attribute. : element=Empty attribute=a value=1",
