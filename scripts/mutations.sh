@@ -26,7 +26,7 @@ refusal: not well-formed|include/xmlfactory/factory_using_xml.h|default|throw ex
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
 local-file rule|include/xmlfactory/factory_using_xml.h|default|XMLCh\* path = .*?reader\.parse\(source\);|reader.parse(fileName);
-nesting cap|include/xmlfactory/factory_using_xml.h|default|frame\.stack\.size\(\) >= options\(\)\.maxDepth|false
+nesting cap|include/xmlfactory/factory_using_xml.h|default|frame\.stack\.size\(\) \+ frame\.skipping >= options\(\)\.maxDepth|false
 nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(builds >= settings\.maxBuilds\)|if (false)
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
 nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
@@ -41,11 +41,26 @@ text: the run limit|include/xmlfactory/detail/build_state.h|default|if \(length 
 text: a comment ends a run|include/xmlfactory/detail/relay.h|default|state\.flushText\(\);\s*state\.factory\(\)\.comment|state.factory().comment
 text: comments still passed on|include/xmlfactory/detail/relay.h|default|(state\.flushText\(\);)\s*state\.factory\(\)\.comment\(chars, length\);|\1
 text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(settings\.text == TextRuns::kAll \x7c\x7c !isBlank\(frame\.text\)\)|true
-text: a run ends at a start tag|include/xmlfactory/factory_using_xml.h|default|(const xercesc::Attributes& attrs\) final \{)\s*xmlfactoryBuild_\.flushText\(\);|\1
+text: a run ends at a start tag|include/xmlfactory/factory_using_xml.h|default|xmlfactoryBuild_\.attempt\(\[this\] \{ xmlfactoryBuild_\.flushText\(\); \}\);\s*const XMLCh\* key|const XMLCh* key
 keys: the namespace URI|include/xmlfactory/factory_using_xml.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
 cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.clear\(\);|
 children: each to its own parent|include/xmlfactory/factory_using_xml.h|default|addChild\(stack\.back\(\)\.get\(\)|addChild(stack.front().get()
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
+values: integer range|include/xmlfactory/value_reader.h|default|T value\{\};\s*const auto \[stop, error\] = std::from_chars\(buffer, end, value, 10\);|long long wide{}; const auto [stop, error] = std::from_chars(buffer, end, wide, 10); T value = static_cast<T>(wide);
+values: whole integer|include/xmlfactory/value_reader.h|default| \x7c\x7c stop != end\)|)
+values: floating range|include/xmlfactory/value_reader.h|default|(std::chars_format::general\);\s*if \()error != std::errc\(\) \x7c\x7c |\1
+values: floating form|include/xmlfactory/value_reader.h|default|if \(!length \x7c\x7c !detail::isDecimalForm\(\{buffer, \*length\}\)\)|if (!length)
+values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ' \x7c\x7c c == u'\\u00a0';
+element: the element's own attributes|include/xmlfactory/element_creator.h|default|element != nullptr && &element->attributes\(\) == &attributes|element != nullptr
+strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) \{|if (false) {
+strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
+unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
+unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
+unknown: everything inside passed over|include/xmlfactory/factory_using_xml.h|default|\+\+frame\.skipping;|
+unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
+errors: the limit|include/xmlfactory/detail/error_list.h|default| \x7c\x7c errors\.size\(\) \+ 1 >= limit\) throw;|) throw;
+errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default|!isContentError\(error\.kind\(\)\) \x7c\x7c |
+errors: a failed run let go of|include/xmlfactory/detail/build_state.h|default|struct Done \{.*?\} done\{frame\};|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST
 )

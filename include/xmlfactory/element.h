@@ -150,9 +150,8 @@ class Element {
   void allowOnly(Iterator first, Iterator last) const {
     const XMLSize_t count = attributes_->getLength();
     for (XMLSize_t i = 0; i < count; ++i) {
-      const std::u16string_view name = view(attributes_->getQName(i));
+      // An xml: attribute is in the XML namespace, never the element's.
       const std::u16string_view uri = view(attributes_->getURI(i));
-      if (name.substr(0, 4) == u"xml:") continue;
       if (!uri.empty() && uri != namespaceUri()) continue;
       const std::u16string_view local = view(attributes_->getLocalName(i));
       bool known = false;
@@ -196,9 +195,8 @@ class Element {
     message << what << " : element=" << oneLine(view(qualifiedName_))
             << " attribute=" << oneLine(name);
     if (value != nullptr) message << " value=" << oneLine(value);
-    if (locator_ == nullptr) throw CreateError(message.str(), kind);
-    throw CreateError(message.str(), std::string(document_), line(), column(),
-                      kind);
+    // The factory places it where the parser stands: at this element.
+    throw CreateError(message.str(), kind);
   }
 
   const xercesc::Attributes* attributes_;
