@@ -1,6 +1,8 @@
 // Builds each input with one of two factories, chosen by its first byte:
 // - 0x01: a factory with every feature on (text, namespace keys, builds
-//   nested from a creator and from the text hook) builds the rest;
+//   nested from a creator and from the text hook, typed and declared
+//   attributes, a fallback for unknown elements, up to 8 errors collected)
+//   builds the rest;
 // - anything else: the program's widget factory builds and prints the whole
 //   input, as the program does, from a document held in memory.
 #include <clocale>
@@ -15,9 +17,7 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xmlfactory/create_error.h>
-#include <xmlfactory/creator_using_xml.h>
-#include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/xmlfactory.h>
 
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"
@@ -57,25 +57,53 @@ class ItemCreator : public xmlfactory::CreatorUsingXml<Item> {
 };
 
 // Keys by namespace and collects text. The text of an Inline element is
-// built as a document, and its root adopted.
+// built as a document, and its root adopted. A Typed element reads typed
+// attributes; an unknown element whose name starts with F gets an item, any
+// other is passed over. Errors of content are collected, up to 8; the text
+// "!" and a child named Fail are refused.
 class ItemFactory
     : public xmlfactory::FactoryUsingXml<Item,
                                          xmlfactory::CreatorUsingXml<Item>> {
  public:
   ItemFactory()
-      : FactoryUsingXml(
-            {xmlfactory::ElementKey::kNamespace, xmlfactory::TextRuns::kAll}) {
+      : FactoryUsingXml({xmlfactory::ElementKey::kNamespace,
+                         xmlfactory::TextRuns::kAll, 10000, 16,
+                         std::size_t{1} << 26,
+                         xmlfactory::UnknownElements::kFallback, 8}) {
     for (const XMLCh* key : {u"Group", u"{urn:fuzz}Group", u"{urn:fuzz}Text",
                              u"Include", u"Inline"}) {
       addCreator(std::make_unique<ItemCreator>(*this, key));
     }
+    addCreator(u"Typed",
+               [](const xmlfactory::Element& element) {
+                 auto item = std::make_unique<Item>(u"Typed");
+                 item->text = element.get<std::u16string>(u"s", u"");
+                 const auto n = element.get<int>(u"n");
+                 const auto d = element.get(u"d", 0.0);
+                 const auto b = element.get(u"b", false);
+                 item->text.append(
+                     static_cast<std::size_t>(n & 7) + b + (d > 0), u'x');
+                 return item;
+               },
+               {u"n", u"d", u"b", u"s"});
+    setFallback([](const xmlfactory::Element& element) {
+      std::unique_ptr<Item> item;
+      const std::u16string_view name = element.localName();
+      if (!name.empty() && name[0] == u'F') {
+        item = std::make_unique<Item>(std::u16string(name));
+        item->text.assign(element.depth() % 3 + element.place().line % 2, u'd');
+      }
+      return item;
+    });
   }
 
   void addChild(Item* parent, std::unique_ptr<Item> child) override {
+    if (child->key == u"Fail") throw xmlfactory::CreateError("Bad child.");
     parent->children.push_back(std::move(child));
   }
 
   void addText(Item* item, std::u16string_view text) override {
+    if (text == u"!") throw xmlfactory::CreateError("Refused text.");
     item->text.append(text);
     if (item->key == u"Inline") {
       item->children.push_back(createFromString(bytesOf(text), "inline"));
@@ -132,7 +160,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::ostringstream out;
       root->print(out, 0);
     }
-  } catch (const xmlfactory::CreateError&) {
+  } catch (const xmlfactory::CreateError& error) {
+    // Every error listed can be written out.
+    for (const auto& each : error.errors()) {
+      volatile std::size_t length = xmlfactory::formatError(each).size();
+      (void)length;
+    }
   }
   return 0;
 }

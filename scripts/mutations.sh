@@ -50,7 +50,7 @@ values: integer range|include/xmlfactory/value_reader.h|default|T value\{\};\s*c
 values: whole integer|include/xmlfactory/value_reader.h|default| \x7c\x7c stop != end\)|)
 values: floating range|include/xmlfactory/value_reader.h|default|(std::chars_format::general\);\s*if \()error != std::errc\(\) \x7c\x7c |\1
 values: floating form|include/xmlfactory/value_reader.h|default|if \(!length \x7c\x7c !detail::isDecimalForm\(\{buffer, \*length\}\)\)|if (!length)
-values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ' \x7c\x7c c == u'\\u00a0';
+values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
 element: the element's own attributes|include/xmlfactory/element_creator.h|default|element != nullptr && &element->attributes\(\) == &attributes|element != nullptr
 strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) \{|if (false) {
 strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|

@@ -51,6 +51,8 @@ TEST(ValueReaderTest, ReadsIntegersWholeAndInRange) {
       {u"-", {}},
       {u"\u0661", {}},
       {u"12\u00a0", {}},
+      {u"\v12", {}},
+      {u"12\f", {}},
   };
   for (const auto& c : ints) expectReads(c);
   const Case<unsigned> unsigneds[] = {
