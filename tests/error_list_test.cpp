@@ -150,6 +150,16 @@ TEST_F(ErrorListTest, EndsTheListWithAnErrorOfForm) {
   const std::vector<Entry> entries = entriesOf(failure(factory, deep));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1].kind, Kind::kNestingTooDeep);
+  // So does an empty product, and a run of text over the limit, which
+  // arise where errors of content are kept.
+  const std::vector<Entry> empty =
+      entriesOf(failure(factory, "<N><A/><Null/><B/></N>"));
+  ASSERT_EQ(empty.size(), 2u);
+  EXPECT_EQ(empty[1].kind, Kind::kConstruction);
+  const std::vector<Entry> text = entriesOf(
+      failure(factory, "<N><A/>" + std::string(2 << 20, 'x') + "<B/></N>"));
+  ASSERT_EQ(text.size(), 2u);
+  EXPECT_EQ(text[1].kind, Kind::kTextTooLong);
 }
 
 TEST_F(ErrorListTest, LetsAnotherExceptionThrough) {
