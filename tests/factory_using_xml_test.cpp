@@ -100,6 +100,11 @@ TEST_P(FactoryUsingXmlFailure, FailsCleanly) {
   EXPECT_EQ(error->line(), failure.line);
   EXPECT_EQ(error->column(), failure.column);
   EXPECT_EQ(error->kind(), failure.kind);
+  // A placed error names its document as the build was given it.
+  const std::string names[] = {(dir.path() / "doc.xml").string(), "doc.xml",
+                               "stdin"};
+  EXPECT_EQ(error->document(),
+            failure.line == 0 ? "" : names[static_cast<int>(source)]);
   EXPECT_EQ(Node::alive(), 0);
   std::unique_ptr<Node> root = build(factory, kNested, source);
   EXPECT_EQ(root->name, u"a");
