@@ -17,21 +17,27 @@
 
 namespace {
 
-// The bytes allocated and not yet freed, and their peak since the last
-// reset.
+// The bytes allocated and not yet freed (as the allocator rounds them), and
+// their peak since the last reset; and the blocks not yet freed, which do not
+// depend on where the allocator places them.
 std::size_t liveBytes = 0;
 std::size_t peakBytes = 0;
+std::size_t liveBlocks = 0;
 
 void* counted(void* block) {
   if (block != nullptr) {
     liveBytes += malloc_usable_size(block);
+    ++liveBlocks;
     if (liveBytes > peakBytes) peakBytes = liveBytes;
   }
   return block;
 }
 
 void uncount(void* block) {
-  if (block != nullptr) liveBytes -= malloc_usable_size(block);
+  if (block != nullptr) {
+    liveBytes -= malloc_usable_size(block);
+    --liveBlocks;
+  }
   std::free(block);
 }
 
@@ -177,9 +183,9 @@ TEST_F(MemoryBoundsTest, BuildsLeaveNothingBehind) {
       }
     };
     buildOnce();
-    const std::size_t afterOne = liveBytes;
+    const std::size_t afterOne = liveBlocks;
     for (int i = 0; i < 1000; ++i) buildOnce();
-    EXPECT_EQ(liveBytes, afterOne);
+    EXPECT_EQ(liveBlocks, afterOne);
   }
 }
 
