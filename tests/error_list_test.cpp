@@ -26,6 +26,10 @@ class CollectingFactory : public NodeFactory {
                      xmlfactory::TextRuns::kNonBlank, 100, 16,
                      std::size_t{1} << 20, xmlfactory::UnknownElements::kRefuse,
                      maxErrors}) {
+    // Builds a document with two errors of its own, named "inner".
+    addCreator(u"Inc", [this](const Element&) {
+      return createFromString("<N>\n<A/><N x='q'/></N>", "inner");
+    });
     addCreator(u"N", [](const Element& element) {
       element.get<int>(u"x", 0);
       return std::make_unique<Node>(u"n");
@@ -127,6 +131,40 @@ TEST_F(ErrorListTest, AlsoListsErrorsOfTextAndOfAddChild) {
   EXPECT_EQ(entriesOf(error), expected);
   // A run whose delivery failed is not delivered again.
   EXPECT_EQ(factory.texts, (std::vector<std::u16string>{u"bad", u"bad"}));
+}
+
+// The errors of a build within the build join the list, in document order,
+// and name the place of the include.
+TEST_F(ErrorListTest, ListsTheErrorsOfABuildWithinTheBuild) {
+  CollectingFactory factory(10);
+  const CreateError error = failure(factory, "<N>\n<B/><Inc/><C/>\n<Inc/></N>");
+  std::vector<std::string> where;
+  for (const CreateError& each : error.errors()) {
+    std::string line = xmlfactory::formatError(each);
+    for (const auto& place : each.includedFrom()) {
+      line += " from " + place.document + ":" + std::to_string(place.line) +
+              ":" + std::to_string(place.column);
+    }
+    where.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "doc:2:5: key-not-found: Key not found. : key=B",
+      "inner:2:5: key-not-found: Key not found. : key=A from doc:2:11",
+      "inner:2:15: bad-value: Bad value. : element=N attribute=x value=q "
+      "from doc:2:11",
+      "doc:2:15: key-not-found: Key not found. : key=C",
+      "inner:2:5: key-not-found: Key not found. : key=A from doc:3:7",
+      "inner:2:15: bad-value: Bad value. : element=N attribute=x value=q "
+      "from doc:3:7",
+  };
+  EXPECT_EQ(where, expected);
+  // A list that reaches the limit ends the parse, and ends the list.
+  CollectingFactory three(3);
+  const std::vector<CreateError> ended =
+      failure(three, "<N>\n<B/><Inc/><C/>\n<Inc/></N>").errors();
+  ASSERT_EQ(ended.size(), 3u);
+  EXPECT_EQ(ended[2].kind(), Kind::kBadValue);
+  EXPECT_EQ(ended[2].includedFrom().size(), 1u);
 }
 
 TEST_F(ErrorListTest, StopsAtTheLimit) {

@@ -978,12 +978,16 @@ INSTANTIATE_TEST_SUITE_P(
 struct NestedCase {
   const char* name;
   const char* outer;
-  const char*
-      inner;  // inner.xml; inner2.xml always holds "<Node name='deep'/>"
+  // inner.xml; inner2.xml always holds "<Node name='deep'/>", inner3.xml
+  // an unknown element on its second line
+  const char* inner;
   const char* result;  // the tree, or the error's message ({dir}: the folder)
   std::uint64_t line;  // where the error is placed
   std::uint64_t column;
   Kind kind;
+  // The error's document, the place of the outermost include, and how many
+  // includes lead to it
+  const char* where;
 };
 
 void PrintTo(const NestedCase& nestedCase, std::ostream* out) {
@@ -1001,6 +1005,7 @@ TEST_P(FactoryUsingXmlNested, BuildsWithinABuild) {
   TextNodeFactory nesting(kTextOptions, dir.path());
   dir.write("inner.xml", nestedCase.inner);
   dir.write("inner2.xml", "<Node name='deep'/>");
+  dir.write("inner3.xml", "<Node>\n <Bad/></Node>");
   const std::string outer = dir.write("outer.xml", nestedCase.outer);
   try {
     std::unique_ptr<Node> root = nesting.create(outer.c_str());
@@ -1014,6 +1019,18 @@ TEST_P(FactoryUsingXmlNested, BuildsWithinABuild) {
     EXPECT_EQ(error.line(), nestedCase.line);
     EXPECT_EQ(error.column(), nestedCase.column);
     EXPECT_EQ(error.kind(), nestedCase.kind);
+    const auto name = [](const std::string& path) {
+      return std::filesystem::path(path).filename().string();
+    };
+    std::string where = name(error.document());
+    const auto& chain = error.includedFrom();
+    if (!chain.empty()) {
+      where += " from " + name(chain[0].document) + ":" +
+               std::to_string(chain[0].line) + ":" +
+               std::to_string(chain[0].column) + " (" +
+               std::to_string(chain.size()) + ")";
+    }
+    EXPECT_EQ(where, nestedCase.where);
   }
   EXPECT_EQ(Node::alive(), 0);
   EXPECT_EQ(shapeOf(*build(nesting, kNested)), "a(b,c(d))");
@@ -1026,36 +1043,50 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Node name='G'><Node name='L'/><Include href='inner.xml'/>"
                    "<Node name='L'/></Node>",
                    "<Node name='H'><Node name='L'/><Node name='L'/></Node>",
-                   "G(L,I(H(L,L)),L)", 0, 0, Kind::kCreator},
+                   "G(L,I(H(L,L)),L)", 0, 0, Kind::kCreator, ""},
         NestedCase{"ByTextHook",
                    "<Node name='G'>t<Node name='include'>inner.xml</Node>u"
                    "<Node name='L'/></Node>",
                    "<Node name='H'>v<Include href='inner2.xml'/></Node>",
-                   "G(include(H(I(deep))),L)", 0, 0, Kind::kCreator},
+                   "G(include(H(I(deep))),L)", 0, 0, Kind::kCreator, ""},
         NestedCase{"OuterPlacesItsOwnError",
                    "<Node>\n<Include href='inner.xml'/>\n  <Unknown/></Node>",
                    "<Node>\n\n\n\n<Node/></Node>",
-                   "Key not found. : key=Unknown", 3, 13, Kind::kKeyNotFound},
+                   "Key not found. : key=Unknown", 3, 13, Kind::kKeyNotFound,
+                   "outer.xml"},
         NestedCase{"InnerKeyNotFound",
                    "<Node><Node/><Include href='inner.xml'/></Node>",
                    "<Node><Node/>\n  <Unknown/></Node>",
-                   "Key not found. : key=Unknown", 2, 13, Kind::kKeyNotFound},
+                   "Key not found. : key=Unknown", 2, 13, Kind::kKeyNotFound,
+                   "inner.xml from outer.xml:1:41 (1)"},
         NestedCase{"InnerParseError",
                    "<Node><Node name='include'>inner.xml</Node></Node>",
                    "<Node>\n<Node></Nope>",
                    "SAXParseException : expected "
                    "end of tag 'Node'",
-                   2, 9, Kind::kParseError},
+                   2, 9, Kind::kParseError,
+                   "inner.xml from outer.xml:1:44 (1)"},
         // An inner failure without a place is placed at the include.
         NestedCase{"InnerMissing", "<Node><Include href='absent.xml'/></Node>",
                    "<Node/>",
                    "SAXParseException : unable to open primary document "
                    "entity '{dir}/absent.xml'",
-                   1, 35, Kind::kParseError},
+                   1, 35, Kind::kParseError, "outer.xml"},
         NestedCase{"SelfInclusion",
                    "<Node><Node/>\n<Include href='outer.xml'/></Node>",
                    "<Node/>", "Nesting too deep. : builds=16", 2, 28,
-                   Kind::kNestingTooDeep}),
+                   Kind::kNestingTooDeep, "outer.xml from outer.xml:2:28 (15)"},
+        // Two includes deep; a missing file placed in the document between.
+        NestedCase{"TwoLevels", "<Node><Include href='inner.xml'/></Node>",
+                   "<Node>\n<Include href='inner3.xml'/></Node>",
+                   "Key not found. : key=Bad", 2, 8, Kind::kKeyNotFound,
+                   "inner3.xml from outer.xml:1:34 (2)"},
+        NestedCase{"MissingBetween", "<Node><Include href='inner.xml'/></Node>",
+                   "<Node>\n<Include href='absent.xml'/></Node>",
+                   "SAXParseException : unable to open primary document "
+                   "entity '{dir}/absent.xml'",
+                   2, 29, Kind::kParseError,
+                   "inner.xml from outer.xml:1:34 (1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Before the parser library is started, and after it has been stopped, a

@@ -1,5 +1,6 @@
 // Builds scenes of shapes and text from XML files and prints each, or every
-// error of a broken one as "name:line:column: kind: message". Elements are
+// error of a broken one as "name:line:column: kind: message", followed by
+// the includes that lead to its file. Elements are
 // matched by namespace, attributes are read as typed values by creators that
 // declare them, element text becomes labels and notes, and an Include
 // element builds another file of the scene's folder in place.
@@ -217,6 +218,12 @@ int main(int argc, char** argv) {
       } catch (const CreateError& error) {
         for (const CreateError& each : error.errors()) {
           std::cout << xmlfactory::formatError(each) << "\n";
+          // Innermost include first, as compilers write them.
+          const auto& chain = each.includedFrom();
+          for (auto place = chain.rbegin(); place != chain.rend(); ++place) {
+            std::cout << "  included from " << place->document << ":"
+                      << place->line << ":" << place->column << "\n";
+          }
         }
         status = 1;
       }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/place.h>
+
 namespace xmlfactory {
 
 namespace detail {
@@ -78,6 +80,15 @@ class CreateError : public std::runtime_error {
   /// the failure has no place in a document.
   const std::string& document() const noexcept { return document_; }
 
+  /// Returns, for an error in a document built from within another build
+  /// (an include), the documents that include it, outermost first: each
+  /// document's name and the place where it started the next build. Empty
+  /// for an error in the outermost document, and for one without a place.
+  const std::vector<Place>& includedFrom() const noexcept {
+    static const std::vector<Place> none;
+    return includedFrom_ ? *includedFrom_ : none;
+  }
+
   /// Returns every error of the failed build, in document order: the
   /// errors that a factory collecting them (`maxErrors` over 1) found, the
   /// first being this error, or else this error alone.
@@ -96,6 +107,7 @@ class CreateError : public std::runtime_error {
   std::string document_;
   // Shared, so that copying the error, as throwing does, copies no list.
   std::shared_ptr<const std::vector<CreateError>> errors_;
+  std::shared_ptr<const std::vector<Place>> includedFrom_;
 };
 
 /// Returns the name of `kind`, such as "key-not-found": the kind's name in

@@ -15,6 +15,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/place.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/value_reader.h>
 
@@ -23,18 +24,6 @@ namespace xmlfactory {
 namespace detail {
 struct ElementAccess;
 }  // namespace detail
-
-/// Where an element stands: the name of its document, in UTF-8 as the build
-/// was given it, and the line and column where its start tag ends, counted
-/// from 1 (0 when it has no place).
-struct Place {
-  /// The document's name.
-  std::string document;
-  /// The line, from 1.
-  std::uint64_t line = 0;
-  /// The column, from 1.
-  std::uint64_t column = 0;
-};
 
 /// The element whose product is being created: its names, its place, its
 /// parent's product and its attributes, read as typed values. A view, valid
@@ -71,7 +60,8 @@ class Element {
     return locator_ != nullptr ? locator_->getColumnNumber() : 0;
   }
 
-  /// Returns a copy of the element's place, for a product to keep.
+  /// Returns a copy of the element's place (where its start tag ends), for
+  /// a product to keep.
   Place place() const {
     return Place{std::string(document_), line(), column()};
   }

@@ -11,6 +11,7 @@
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/factory_using_xml.h>
 #include <xmlfactory/key_writer.h>
+#include <xmlfactory/place.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>

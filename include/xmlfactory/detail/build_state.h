@@ -26,6 +26,7 @@
 #include <xmlfactory/detail/reader.h>
 #include <xmlfactory/detail/relay.h>
 #include <xmlfactory/factory_options.h>
+#include <xmlfactory/place.h>
 #include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
@@ -164,25 +165,23 @@ class BuildState {
     }
     // The products go first, so that the error has memory to be made in.
     inner.clear();
-    if (inner.outOfMemory) {
-      failWith(inner, CreateError("Out of memory",
-                                  inner.failureLine != 0 ? inner.document : "",
-                                  inner.failureLine, inner.failureColumn,
-                                  CreateError::Kind::kOutOfMemory));
-    }
-    if (inner.failure) {
-      if (inner.errors.empty()) std::rethrow_exception(inner.failure);
-      try {
-        std::rethrow_exception(inner.failure);
-      } catch (const CreateError& error) {
-        failWith(inner, error);
+    try {
+      fail(inner);
+    } catch (CreateError& error) {
+      // An error placed in a build started from within another names where
+      // that one started it.
+      const Frame& outer = *restore.outer;
+      if (&outer != &idle && error.line() != 0 && outer.locator != nullptr) {
+        try {
+          ErrorPlace::includedFrom(
+              error, Place{outer.document, outer.locator->getLineNumber(),
+                           outer.locator->getColumnNumber()});
+        } catch (const std::bad_alloc&) {
+          // The error goes without the chain it had no memory for.
+        }
       }
+      throw;
     }
-    if (inner.parserError) failWith(inner, *inner.parserError);
-    if (!inner.errors.empty()) throw inner.errors.finish(nullptr);
-    // The parser stopped without saying why.
-    throw CreateError("Error in Construction",
-                      CreateError::Kind::kConstruction);
   }
 
   // Runs `callback`, which may throw an error of content; when the options
@@ -414,6 +413,30 @@ class BuildState {
       ErrorPlace::set(placed, document, placed.line(), placed.column());
     }
     return placed;
+  }
+
+  // Throws why the build of `inner` failed: a CreateError, or the exception
+  // that code outside the library threw.
+  [[noreturn]] static void fail(Frame& inner) {
+    if (inner.outOfMemory) {
+      failWith(inner, CreateError("Out of memory",
+                                  inner.failureLine != 0 ? inner.document : "",
+                                  inner.failureLine, inner.failureColumn,
+                                  CreateError::Kind::kOutOfMemory));
+    }
+    if (inner.failure) {
+      if (inner.errors.empty()) std::rethrow_exception(inner.failure);
+      try {
+        std::rethrow_exception(inner.failure);
+      } catch (const CreateError& error) {
+        failWith(inner, error);
+      }
+    }
+    if (inner.parserError) failWith(inner, *inner.parserError);
+    if (!inner.errors.empty()) throw inner.errors.finish(nullptr);
+    // The parser stopped without saying why.
+    throw CreateError("Error in Construction",
+                      CreateError::Kind::kConstruction);
   }
 
   // Throws `error`, or, when errors were kept, the first of them with the

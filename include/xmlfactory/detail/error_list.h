@@ -35,6 +35,24 @@ struct ErrorPlace {
     }
   }
 
+  // Records that the build in which `error` is placed was started at
+  // `outer`, in the enclosing build; so are the errors it lists.
+  static void includedFrom(CreateError& error, const Place& outer) {
+    auto chain = std::make_shared<std::vector<Place>>();
+    chain->push_back(outer);
+    const std::vector<Place>& inner = error.includedFrom();
+    chain->insert(chain->end(), inner.begin(), inner.end());
+    error.includedFrom_ = std::move(chain);
+    if (error.errors_) {
+      std::vector<CreateError> listed = *error.errors_;
+      for (CreateError& each : listed) {
+        if (each.line() != 0) includedFrom(each, outer);
+      }
+      error.errors_ =
+          std::make_shared<const std::vector<CreateError>>(std::move(listed));
+    }
+  }
+
   static void attach(CreateError& error,
                      std::shared_ptr<const std::vector<CreateError>> list) {
     error.errors_ = std::move(list);
@@ -73,9 +91,15 @@ class ErrorList {
       callback();
       return true;
     } catch (CreateError& error) {
-      if (!isContentError(error.kind()) || errors.size() + 1 >= limit) throw;
-      ErrorPlace::place(error, locator, document);
-      errors.push_back(error);
+      // The failure of a build within this one brings every error it lists.
+      if (!isContentError(error.kind())) throw;
+      std::vector<CreateError> listed = error.errors();
+      if (errors.size() + listed.size() >= limit) throw;
+      if (listed.size() == 1) {
+        ErrorPlace::place(error, locator, document);
+        listed.front() = error;
+      }
+      errors.insert(errors.end(), listed.begin(), listed.end());
       return false;
     }
   }
@@ -84,9 +108,12 @@ class ErrorList {
   bool empty() const { return errors.empty(); }
 
   // The error that ends the build: the first error kept, listing every
-  // error kept and then `last`, the one that ended the parse, if any.
+  // error kept and then `last`, the one that ended the parse, if any, with
+  // the errors it lists.
   CreateError finish(const CreateError* last) {
-    if (last != nullptr) errors.push_back(*last);
+    if (last != nullptr) {
+      for (const CreateError& each : last->errors()) errors.push_back(each);
+    }
     CreateError first = errors.front();
     ErrorPlace::attach(first, std::make_shared<const std::vector<CreateError>>(
                                   std::move(errors)));
