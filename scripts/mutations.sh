@@ -61,6 +61,10 @@ unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default
 errors: the limit|include/xmlfactory/detail/error_list.h|default| \x7c\x7c errors\.size\(\) \+ 1 >= limit\) throw;|) throw;
 errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default|!isContentError\(error\.kind\(\)\) \x7c\x7c |
 errors: a failed run let go of|include/xmlfactory/detail/build_state.h|default|struct Done \{.*?\} done\{frame\};|
+includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|&outer != &idle && error\.line\(\) != 0 && outer\.locator != nullptr|false
+includes: only a placed error|include/xmlfactory/detail/build_state.h|default|error\.line\(\) != 0 && outer\.locator|outer.locator
+includes: listed errors name the include too|include/xmlfactory/detail/error_list.h|default|if \(error\.errors_\) \{.*?\n    \}\n|
+errors: a build within brings its list|include/xmlfactory/detail/error_list.h|default|errors\.insert\(errors\.end\(\), listed\.begin\(\), listed\.end\(\)\);|errors.push_back(listed.front());
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST
 )
