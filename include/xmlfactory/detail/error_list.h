@@ -93,12 +93,9 @@ class ErrorList {
     } catch (CreateError& error) {
       // The failure of a build within this one brings every error it lists.
       if (!isContentError(error.kind())) throw;
-      std::vector<CreateError> listed = error.errors();
+      ErrorPlace::place(error, locator, document);
+      const std::vector<CreateError> listed = error.errors();
       if (errors.size() + listed.size() >= limit) throw;
-      if (listed.size() == 1) {
-        ErrorPlace::place(error, locator, document);
-        listed.front() = error;
-      }
       errors.insert(errors.end(), listed.begin(), listed.end());
       return false;
     }
