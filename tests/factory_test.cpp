@@ -270,6 +270,13 @@ TEST(CreateErrorKindTest, HasAStableName) {
       {Kind::kBadValue, "bad-value"},
       {Kind::kMissingAttribute, "missing-attribute"},
       {Kind::kUnknownAttribute, "unknown-attribute"},
+      {Kind::kIncludeRefused, "include-refused"},
+      {Kind::kIncludeNotFound, "include-not-found"},
+      {Kind::kIncludeCycle, "include-cycle"},
+      {Kind::kTooManyElements, "too-many-elements"},
+      {Kind::kDuplicateId, "duplicate-id"},
+      {Kind::kUnknownId, "unknown-id"},
+      {Kind::kWrongType, "wrong-type"},
   };
   for (const auto& [kind, name] : names) {
     EXPECT_EQ(to_string(kind), name);

@@ -158,6 +158,13 @@ const char* kindOf(const xmlfactory::CreateError& error) {
     case Kind::kBadValue:
     case Kind::kMissingAttribute:
     case Kind::kUnknownAttribute:
+    case Kind::kIncludeRefused:
+    case Kind::kIncludeNotFound:
+    case Kind::kIncludeCycle:
+    case Kind::kTooManyElements:
+    case Kind::kDuplicateId:
+    case Kind::kUnknownId:
+    case Kind::kWrongType:
       break;
   }
   return "unknown";

@@ -37,6 +37,13 @@ class CreateError : public std::runtime_error {
     kBadValue,           ///< "Bad value. : element=... attribute=... value=..."
     kMissingAttribute,   ///< "Missing attribute. : element=... attribute=..."
     kUnknownAttribute,   ///< "Unknown attribute. : element=... attribute=..."
+    kIncludeRefused,     ///< "Include refused. : href=...": outside the root
+    kIncludeNotFound,    ///< "Include not found. : href=..."
+    kIncludeCycle,       ///< "Include cycle. : file=..."
+    kTooManyElements,    ///< "Too many elements. : limit=..."
+    kDuplicateId,        ///< "Duplicate id. : id=... first=..."
+    kUnknownId,          ///< "Unknown id. : id=..."
+    kWrongType,          ///< "Wrong type. : id=..."
   };
 
   /// Makes an error with `message` and no place in a document.
@@ -143,6 +150,20 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
       return "missing-attribute";
     case CreateError::Kind::kUnknownAttribute:
       return "unknown-attribute";
+    case CreateError::Kind::kIncludeRefused:
+      return "include-refused";
+    case CreateError::Kind::kIncludeNotFound:
+      return "include-not-found";
+    case CreateError::Kind::kIncludeCycle:
+      return "include-cycle";
+    case CreateError::Kind::kTooManyElements:
+      return "too-many-elements";
+    case CreateError::Kind::kDuplicateId:
+      return "duplicate-id";
+    case CreateError::Kind::kUnknownId:
+      return "unknown-id";
+    case CreateError::Kind::kWrongType:
+      return "wrong-type";
   }
   return "unknown";
 }

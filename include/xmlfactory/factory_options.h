@@ -39,6 +39,16 @@ enum class UnknownElements {
   kFallback,
 };
 
+/// Whether an XML-driven factory keeps an index of products by id.
+enum class Ids {
+  /// No index: id attributes are attributes like any other.
+  kIgnore,
+  /// Every element with an id attribute (`id` or `xml:id`, unless
+  /// `setIdAttributes` names others) is indexed; a second element with the
+  /// same id is refused.
+  kIndex,
+};
+
 /// The settings of an XML-driven factory, fixed when it is made. In C++17,
 /// list them in this order (`{ElementKey::kNamespace, TextRuns::kNonBlank}`);
 /// in C++20, by name (`{.text = TextRuns::kAll}`).
@@ -58,6 +68,11 @@ struct FactoryOptions {
   /// The most errors of content that a build reports together; at 1, the
   /// first ends the build.
   std::size_t maxErrors = 1;
+  /// The most elements that one build reads, those of the documents it
+  /// includes counted in.
+  std::size_t maxElements = std::size_t{1} << 24;
+  /// Whether products are indexed by id, for references and lookups.
+  Ids ids = Ids::kIgnore;
 };
 
 }  // namespace xmlfactory

@@ -6,10 +6,12 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -29,6 +31,7 @@
 #include <xmlfactory/element_creator.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
+#include <xmlfactory/tree.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>
@@ -110,13 +113,85 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   virtual std::unique_ptr<Product> create(const char* fileName) {
     return xmlfactoryBuild_.build(
         [fileName](xercesc::SAX2XMLReader& reader) {
-          XMLCh* path = xercesc::XMLString::transcode(fileName);
-          xercesc::ArrayJanitor<XMLCh> release(
-              path, xercesc::XMLPlatformUtils::fgMemoryManager);
-          const xercesc::LocalFileInputSource source(path);
-          reader.parse(source);
+          xmlfactoryParseFile_(reader, fileName);
         },
-        fileName);
+        fileName, true);
+  }
+
+  /// Builds the tree of the document that `href`, a relative path in UTF-8,
+  /// names from the folder of the document being built, and returns its
+  /// root: for a creator, `addChild` or `addText` to call during a build.
+  /// The document must be a file in the include root (`setIncludeRoot`):
+  /// an absolute path, a path that leaves the root through "..", and one
+  /// that leaves it through a symbolic link are refused, and so is a
+  /// document that is already being built, which would include itself.
+  /// @throws CreateError of kind `kIncludeRefused`, `kIncludeNotFound` or
+  ///   `kIncludeCycle`, placed where the include is; or the failure of the
+  ///   included document's build. std::logic_error outside a build.
+  std::unique_ptr<Product> include(std::string_view href) {
+    detail::IncludeTarget target =
+        xmlfactoryBuild_.includeTarget(href, xmlfactoryRoot_);
+    const std::string file = target.file.string();
+    return xmlfactoryBuild_.build(
+        [&file](xercesc::SAX2XMLReader& reader) {
+          xmlfactoryParseFile_(reader, file.c_str());
+        },
+        std::move(target.name), true, std::move(target.file));
+  }
+
+  /// Sets the folder that includes must stay in. By default it is the
+  /// folder of the outermost document of the build; a document built from a
+  /// string or a stream has none, and includes nothing, unless one is set.
+  void setIncludeRoot(std::filesystem::path root) {
+    xmlfactoryRoot_ = std::move(root);
+  }
+
+  /// Sets the attributes (qualified names) that give an element its id,
+  /// when the options ask for ids: `id` and `xml:id` by default.
+  void setIdAttributes(std::vector<std::u16string> names) {
+    xmlfactoryBuild_.idNames = std::move(names);
+  }
+
+  /// Asks for the product whose element has the id `id`, as a `T`: once the
+  /// whole document and its includes are read, `use` is called with it as
+  /// `T&`, references in the order they were asked for, so that an element
+  /// may refer to one that comes after it. For a creator, `addChild` or
+  /// `addText` to call during a build whose options ask for ids.
+  /// @throws CreateError, at the end of the build, placed where the
+  ///   reference was asked for: of kind `kUnknownId` when no element has
+  ///   the id, `kWrongType` when its product is no `T`. std::logic_error
+  ///   outside a build.
+  template <class T, class Use>
+  void refer(std::u16string_view id, Use use) {
+    xmlfactoryBuild_.refer(id, [use = std::move(use)](Product& product) {
+      T* wanted = dynamic_cast<T*>(&product);
+      if (wanted == nullptr) return false;
+      use(*wanted);
+      return true;
+    });
+  }
+
+  /// Builds the tree of the document in the local file `path`, as
+  /// `create(path)` does, and returns it with its products by id.
+  /// @throws CreateError when the build fails.
+  Tree<Product> createTree(const std::filesystem::path& path) {
+    return xmlfactoryTree_([&] { return create(path); });
+  }
+
+  /// Builds the tree of the document that `source` supplies, as
+  /// `create(source)` does, and returns it with its products by id.
+  /// @throws CreateError when the build fails.
+  Tree<Product> createTree(const xercesc::InputSource& source) {
+    return xmlfactoryTree_([&] { return create(source); });
+  }
+
+  /// Builds the tree of the document held in `document`, as
+  /// `createFromString` does, and returns it with its products by id.
+  /// @throws CreateError when the build fails.
+  Tree<Product> createTreeFromString(std::string_view document,
+                                     const char* name = "string") {
+    return xmlfactoryTree_(
+        [&] { return createFromString(document, name); });
   }
 
   /// Hands `child` to `parent`, which adopts or deletes it.
@@ -187,6 +262,7 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
       message << "Nesting too deep. : limit=" << options().maxDepth;
       throw CreateError(message.str(), CreateError::Kind::kNestingTooDeep);
     }
+    xmlfactoryBuild_.countElement();
     if (frame.skipping > 0) {
       ++frame.skipping;
       return;
@@ -204,8 +280,12 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
         attrs, qname, uri, localname, frame.stack.size() + 1, frame.locator,
         frame.document, parent);
     std::unique_ptr<Product> product;
-    const bool made = xmlfactoryBuild_.attempt(
-        [&] { product = xmlfactoryProduct_(key, element); });
+    const bool made = xmlfactoryBuild_.attempt([&] {
+      product = xmlfactoryProduct_(key, element);
+      if (product && options().ids == Ids::kIndex) {
+        xmlfactoryBuild_.index(attrs, product.get(), element.place());
+      }
+    });
     if (!made || !product) {
       frame.skipping = 1;  // passed over, with everything in it
       return;
@@ -260,6 +340,35 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   }
 
  private:
+  static void xmlfactoryParseFile_(xercesc::SAX2XMLReader& reader,
+                                   const char* fileName) {
+    XMLCh* path = xercesc::XMLString::transcode(fileName);
+    xercesc::ArrayJanitor<XMLCh> release(
+        path, xercesc::XMLPlatformUtils::fgMemoryManager);
+    const xercesc::LocalFileInputSource source(path);
+    reader.parse(source);
+  }
+
+  // Runs `build` with the ids kept, and returns its tree with them.
+  template <class Build>
+  Tree<Product> xmlfactoryTree_(const Build& build) {
+    if (xmlfactoryBuild_.building()) {
+      throw std::logic_error("createTree: a build is under way");
+    }
+    struct Keep {
+      detail::BuildState<Product, FactoryUsingXml>& state;
+      bool outer;
+      ~Keep() {
+        state.keepIds = outer;
+        if (!outer) state.ids.clear();
+      }
+    } keep{xmlfactoryBuild_, xmlfactoryBuild_.keepIds};
+    xmlfactoryBuild_.keepIds = true;
+    std::unique_ptr<Product> root = build();
+    return detail::TreeAccess::make(std::move(root),
+                                    xmlfactoryBuild_.ids.take());
+  }
+
   // Makes the product of `element`, whose key is `key`, as the policy for
   // unknown elements says; null passes over the element.
   std::unique_ptr<Product> xmlfactoryProduct_(const XMLCh* key,
@@ -288,6 +397,7 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   // The private members, named so that they hide no name that a derived
   // factory uses.
   detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_;
+  std::filesystem::path xmlfactoryRoot_;
   std::function<std::unique_ptr<Product>(const Element&)> xmlfactoryFallback_;
 };
 

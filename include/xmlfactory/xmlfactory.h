@@ -15,6 +15,7 @@
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>
+#include <xmlfactory/tree.h>
 #include <xmlfactory/value_reader.h>
 #include <xmlfactory/version.h>
 

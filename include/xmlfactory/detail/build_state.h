@@ -5,11 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,6 +27,8 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/error_list.h>
+#include <xmlfactory/detail/id_index.h>
+#include <xmlfactory/detail/include_path.h>
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/reader.h>
 #include <xmlfactory/detail/relay.h>
@@ -65,6 +72,12 @@ class BuildState {
     std::vector<std::unique_ptr<Product>> stack;
     // The name of the document, as the build was given it.
     std::string document;
+    // The frame of the build that started this one, or the idle frame.
+    Frame* outer = nullptr;
+    // Whether the document is a local file, and its path as the file
+    // system resolves it, once known.
+    bool file = false;
+    std::filesystem::path resolved;
     // Whether the parser reached the end of the document.
     bool ended = false;
     const xercesc::Locator* locator = nullptr;
@@ -107,11 +120,14 @@ class BuildState {
   }
 
   // Runs one build of the document named `document` with `parse`, which
-  // parses with the reader it is given. Returns the root, or throws with
-  // every product of this build deleted: a CreateError, or the exception
-  // that code outside the library threw.
+  // parses with the reader it is given; `file` says whether the document is
+  // a local file, and `resolved` is its resolved path, when known. Returns
+  // the root, or throws with every product of this build deleted: a
+  // CreateError, or the exception that code outside the library threw.
   template <class Parse>
-  std::unique_ptr<Product> build(const Parse& parse, std::string document) {
+  std::unique_ptr<Product> build(const Parse& parse, std::string document,
+                                 bool file = false,
+                                 std::filesystem::path resolved = {}) {
     // Before Initialize, and after Terminate, the parser has no memory.
     if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
       abandonParsers();
@@ -127,10 +143,15 @@ class BuildState {
     // bottom first, when it goes out of scope.
     Frame inner;
     inner.document = std::move(document);
+    inner.outer = current;
+    inner.file = file;
+    inner.resolved = std::move(resolved);
+    if (builds == 0) elements = 0;
     struct Restore {
       BuildState& state;
       Frame* outer;
       std::size_t level;
+      typename IdIndex<Product>::Mark mark;
       bool succeeded = false;
       ~Restore() {
         // A failed parse may leave its reader in any state, holding blocks
@@ -138,18 +159,29 @@ class BuildState {
         if (!succeeded && level < state.parsers.size()) {
           state.parsers[level].reset();
         }
+        // The ids of products that are gone go with them.
+        if (!succeeded) state.ids.rollback(mark);
         state.current = outer;
         --state.builds;
       }
-    } restore{*this, current, builds};
+    } restore{*this, current, builds, ids.mark()};
     current = &inner;
     ++builds;
     try {
       parse(*parserAt(restore.level).reader);
       if (inner.ended && inner.stack.size() == 1 && inner.errors.empty()) {
+        try {
+          if (builds == 1 && !ids.references.empty()) resolve(inner);
+        } catch (CreateError& error) {
+          inner.clear();
+          failWith(inner, error);
+        }
+      }
+      if (inner.ended && inner.stack.size() == 1 && inner.errors.empty()) {
         std::unique_ptr<Product> root = std::move(inner.stack.back());
         inner.stack.clear();
         restore.succeeded = true;
+        if (builds == 1 && !keepIds) ids.clear();
         return root;
       }
     } catch (const ParseStopped&) {
@@ -312,6 +344,90 @@ class BuildState {
     }
   }
 
+  // Counts one more element read by this build and those it is in.
+  // @throws CreateError when that makes more than the options allow.
+  void countElement() {
+    if (++elements > settings.maxElements) {
+      std::ostringstream message;
+      message << "Too many elements. : limit=" << settings.maxElements;
+      throw CreateError(message.str(), CreateError::Kind::kTooManyElements);
+    }
+  }
+
+  // Finds the document that the innermost build includes as `href`:
+  // relative to that build's document, in `root` or, when `root` is empty,
+  // in the folder of the outermost document, which must be a file.
+  // @throws CreateError when the include is refused, missing or closes a
+  //   cycle; std::logic_error outside a build.
+  IncludeTarget includeTarget(std::string_view href,
+                              const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    Frame& frame = *current;
+    if (&frame == &idle) throw std::logic_error("include: no build under way");
+    Frame* outermost = &frame;
+    while (outermost->outer != &idle) outermost = outermost->outer;
+    std::error_code error;
+    fs::path top;
+    if (!root.empty()) {
+      top = fs::canonical(root, error);
+    } else if (!resolvedPath(*outermost).empty()) {
+      top = resolvedPath(*outermost).parent_path();
+    }
+    fs::path folder = top;
+    fs::path folderName = top;
+    if (!resolvedPath(frame).empty()) {
+      folder = frame.resolved.parent_path();
+      folderName = fs::path(frame.document).parent_path();
+    }
+    IncludeTarget target = resolveInclude(top, folder, folderName, href);
+    for (Frame* open = &frame; open != &idle; open = open->outer) {
+      if (resolvedPath(*open) == target.file) {
+        std::ostringstream message;
+        message << "Include cycle. : file=" << target.name;
+        throw CreateError(message.str(), CreateError::Kind::kIncludeCycle);
+      }
+    }
+    return target;
+  }
+
+  // Indexes `product`, made of an element with `attributes` at `place`,
+  // under each id it has.
+  // @throws CreateError when another element has one of them.
+  void index(const xercesc::Attributes& attributes, Product* product,
+             const Place& place) {
+    for (const auto& name : idNames) {
+      const XMLCh* id = attributes.getValue(name.c_str());
+      if (id != nullptr) ids.add(id, product, place);
+    }
+  }
+
+  // Keeps a reference of the innermost build to `id`, from where the parser
+  // stands, to be resolved by `resolve` when the outermost build ends.
+  // @throws std::logic_error outside a build.
+  void refer(std::u16string_view id, std::function<bool(Product&)> resolve) {
+    Frame& frame = *current;
+    if (&frame == &idle || frame.locator == nullptr) {
+      throw std::logic_error("refer: no build under way");
+    }
+    typename IdIndex<Product>::Reference reference{
+        std::u16string(id), placeOf(frame), {}, std::move(resolve)};
+    for (Frame* outer = frame.outer; outer != &idle; outer = outer->outer) {
+      reference.includedFrom.insert(reference.includedFrom.begin(),
+                                    placeOf(*outer));
+    }
+    ids.refer(std::move(reference));
+  }
+
+  // The names of the attributes that give an element its id.
+  std::vector<std::u16string> idNames{u"id", u"xml:id"};
+  // The ids of the build under way, or of the last one when kept.
+  IdIndex<Product> ids;
+  // Whether the ids of a build are kept for its caller once it succeeds.
+  bool keepIds = false;
+
+  // Whether a build is under way.
+  bool building() const { return builds > 0; }
+
   // The frame of the innermost build, or of no build.
   Frame& frame() { return *current; }
 
@@ -396,6 +512,50 @@ class BuildState {
     parsers.clear();
   }
 
+  // The resolved path of the document of `frame`, empty when it is no
+  // file or cannot be resolved.
+  static const std::filesystem::path& resolvedPath(Frame& frame) {
+    if (frame.file && frame.resolved.empty()) {
+      std::error_code error;
+      frame.resolved = std::filesystem::canonical(frame.document, error);
+    }
+    return frame.resolved;
+  }
+
+  static Place placeOf(const Frame& frame) {
+    if (frame.locator == nullptr) return Place{frame.document, 0, 0};
+    return Place{frame.document, frame.locator->getLineNumber(),
+                 frame.locator->getColumnNumber()};
+  }
+
+  // Resolves the references of the build, in the order they were made,
+  // while its tree stands. Errors of content are kept in `frame` as the
+  // options say; any other failure is thrown.
+  void resolve(Frame& frame) {
+    for (const auto& reference : ids.references) {
+      frame.errors.attempt(
+          settings.maxErrors, nullptr, reference.place.document, [&] {
+            try {
+              const auto found = ids.ids.find(reference.id);
+              if (found == ids.ids.end()) unknownId(reference.id);
+              if (!reference.resolve(*found->second.product)) {
+                wrongType(reference.id);
+              }
+            } catch (CreateError& error) {
+              if (error.line() == 0) {
+                ErrorPlace::set(error, reference.place.document,
+                                reference.place.line, reference.place.column);
+                for (auto outer = reference.includedFrom.rbegin();
+                     outer != reference.includedFrom.rend(); ++outer) {
+                  ErrorPlace::includedFrom(error, *outer);
+                }
+              }
+              throw;
+            }
+          });
+    }
+  }
+
   void outOfMemoryAt(Frame& frame) {
     frame.outOfMemory = true;
     if (frame.locator != nullptr) {
@@ -460,6 +620,8 @@ class BuildState {
   Frame idle;
   Frame* current = &idle;
   std::size_t builds = 0;
+  // The elements read by the outermost build under way, and its includes.
+  std::size_t elements = 0;
   // One reader for each level of nesting that a build has reached.
   std::vector<std::unique_ptr<Parser>> parsers;
 };

@@ -68,6 +68,12 @@ constexpr bool isContentError(CreateError::Kind kind) {
     case CreateError::Kind::kBadValue:
     case CreateError::Kind::kMissingAttribute:
     case CreateError::Kind::kUnknownAttribute:
+    case CreateError::Kind::kIncludeRefused:
+    case CreateError::Kind::kIncludeNotFound:
+    case CreateError::Kind::kIncludeCycle:
+    case CreateError::Kind::kDuplicateId:
+    case CreateError::Kind::kUnknownId:
+    case CreateError::Kind::kWrongType:
       return true;
     default:
       return false;

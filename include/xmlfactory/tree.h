@@ -1,0 +1,87 @@
+#ifndef XMLFACTORY_TREE_H_
+#define XMLFACTORY_TREE_H_
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/id_index.h>
+#include <xmlfactory/place.h>
+
+namespace xmlfactory {
+
+namespace detail {
+struct TreeAccess;
+}  // namespace detail
+
+/// The tree of a build, with its products by id: it owns the root, and with
+/// it the whole tree, and its index points into that tree. The index goes
+/// when the tree goes, or when the root is released.
+template <class Product>
+class Tree {
+ public:
+  /// Makes an empty tree.
+  Tree() = default;
+
+  /// Returns the root, or null for an empty tree.
+  Product* root() const noexcept { return root_.get(); }
+
+  /// Gives up the root, and forgets the ids, which would outlive nothing
+  /// that keeps them valid.
+  std::unique_ptr<Product> release() noexcept {
+    ids_.clear();
+    return std::move(root_);
+  }
+
+  /// Returns whether an element of the tree has the id `id`.
+  bool contains(std::u16string_view id) const {
+    return ids_.find(id) != ids_.end();
+  }
+
+  /// Returns the product whose element has the id `id`, as a `T`.
+  /// @throws CreateError of kind `kUnknownId` when no element has it, or
+  ///   `kWrongType` when its product is not a `T`; never returns null.
+  template <class T>
+  T& get(std::u16string_view id) const {
+    const auto found = ids_.find(id);
+    if (found == ids_.end()) detail::unknownId(id);
+    T* product = dynamic_cast<T*>(found->second.product);
+    if (product == nullptr) detail::wrongType(id);
+    return *product;
+  }
+
+  /// Returns where the element with the id `id` is.
+  /// @throws CreateError of kind `kUnknownId` when no element has it.
+  const Place& place(std::u16string_view id) const {
+    const auto found = ids_.find(id);
+    if (found == ids_.end()) detail::unknownId(id);
+    return found->second.place;
+  }
+
+ private:
+  friend struct detail::TreeAccess;
+
+  // The root goes last, after the index that points into its tree.
+  std::unique_ptr<Product> root_;
+  detail::IdMap<Product> ids_;
+};
+
+namespace detail {
+
+// Makes the tree of a build.
+struct TreeAccess {
+  template <class Product>
+  static Tree<Product> make(std::unique_ptr<Product> root,
+                            IdMap<Product> ids) {
+    Tree<Product> tree;
+    tree.root_ = std::move(root);
+    tree.ids_ = std::move(ids);
+    return tree;
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_TREE_H_
