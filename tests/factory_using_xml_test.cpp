@@ -375,18 +375,6 @@ std::string narrowed(const XMLCh* text) {
   return ascii;
 }
 
-// The tree under `node` as "name(child,child)".
-std::string shapeOf(const Node& node) {
-  std::string shape(node.name.begin(), node.name.end());
-  if (node.children.empty()) return shape;
-  shape += '(';
-  for (const auto& child : node.children) {
-    if (shape.back() != '(') shape += ',';
-    shape += shapeOf(*child);
-  }
-  return shape + ')';
-}
-
 // Where a test factory throws, and what.
 enum class Where {
   kCreator,                // the creator of <Throw/>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,10 +31,10 @@
 #include <xmlfactory/element_creator.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
-#include <xmlfactory/tree.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>
+#include <xmlfactory/tree.h>
 
 namespace xmlfactory {
 
@@ -190,8 +190,7 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// @throws CreateError when the build fails.
   Tree<Product> createTreeFromString(std::string_view document,
                                      const char* name = "string") {
-    return xmlfactoryTree_(
-        [&] { return createFromString(document, name); });
+    return xmlfactoryTree_([&] { return createFromString(document, name); });
   }
 
   /// Hands `child` to `parent`, which adopts or deletes it.

@@ -72,8 +72,7 @@ namespace detail {
 // Makes the tree of a build.
 struct TreeAccess {
   template <class Product>
-  static Tree<Product> make(std::unique_ptr<Product> root,
-                            IdMap<Product> ids) {
+  static Tree<Product> make(std::unique_ptr<Product> root, IdMap<Product> ids) {
     Tree<Product> tree;
     tree.root_ = std::move(root);
     tree.ids_ = std::move(ids);

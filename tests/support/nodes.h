@@ -116,4 +116,16 @@ class NodeFactory
   std::vector<std::pair<std::u16string, std::u16string>> calls;
 };
 
+// The tree under `node` as "name(child,child)", names in ASCII.
+inline std::string shapeOf(const Node& node) {
+  std::string shape(node.name.begin(), node.name.end());
+  if (node.children.empty()) return shape;
+  shape += '(';
+  for (const auto& child : node.children) {
+    if (shape.back() != '(') shape += ',';
+    shape += shapeOf(*child);
+  }
+  return shape + ')';
+}
+
 #endif  // TESTS_SUPPORT_NODES_H_
