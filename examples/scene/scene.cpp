@@ -2,12 +2,12 @@
 // error of a broken one as "name:line:column: kind: message", followed by
 // the includes that lead to its file. Elements are
 // matched by namespace, attributes are read as typed values by creators that
-// declare them, element text becomes labels and notes, and an Include
-// element builds another file of the scene's folder in place.
+// declare them, element text becomes labels and notes, an Include element
+// builds another file of the scene's folder in place, and a Light shines on
+// the group whose id it names.
 // Usage: scene FILE...   (exit status 1 when a file fails)
 #include <clocale>
 #include <cstddef>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,7 +22,6 @@ namespace {
 using xmlfactory::CreateError;
 using xmlfactory::Element;
 using xmlfactory::narrow;
-namespace fs = std::filesystem;
 
 // The product family: a part of a scene, which knows where it was written.
 class Part {
@@ -70,10 +69,28 @@ class Group : public Part {
     for (const auto& part : parts) part->check();
   }
 
- private:
   const char* kind;
-  std::string name;
+  const std::string name;
+
+ private:
   std::vector<std::unique_ptr<Part>> parts;
+};
+
+// A light that shines on a group of the scene, named by its id, which may
+// come later in the scene or in a file it includes.
+class Light : public Part {
+ public:
+  explicit Light(const Element& element)
+      : Part(element), x(element.get<int>(u"x")), y(element.get<int>(u"y")) {}
+  void print(std::ostream& out, std::size_t depth) const override {
+    out << indent(depth) << "Light (" << x << ", " << y << ") on "
+        << target->kind << " \"" << target->name << "\"\n";
+  }
+
+  const Group* target = nullptr;
+
+ private:
+  int x, y;
 };
 
 class Rect : public Part {
@@ -152,52 +169,51 @@ class SceneFactory : public xmlfactory::FactoryUsingXml<Part> {
   }
 
  private:
-  // Builds the file `href`, a relative path that stays in the folder of the
-  // document that names it, and returns its root.
-  std::unique_ptr<Part> include(const Element& element) {
-    const std::string href = element.get<std::string>(u"href");
-    const fs::path relative(href);
-    bool inside = !href.empty() && relative.is_relative();
-    for (const auto& piece : relative) inside = inside && piece != "..";
-    if (!inside) {
-      throw CreateError("Include outside the scene's folder. : href=" + href);
-    }
-    const fs::path file = fs::path(element.document()).parent_path() / relative;
-    if (!fs::is_regular_file(file)) {
-      throw CreateError("Include not found. : href=" + href);
-    }
-    return create(file);
+  // Makes a light, and asks for the group it shines on.
+  std::unique_ptr<Part> light(const Element& element) {
+    auto made = std::make_unique<Light>(element);
+    refer<Group>(
+        element.get<std::u16string>(u"target"),
+        [light = made.get()](Group& group) { light->target = &group; });
+    return made;
   }
 };
 
+// A scene holds at most 20 errors and 1000 elements, its includes' counted.
 SceneFactory::SceneFactory()
     : FactoryUsingXml({xmlfactory::ElementKey::kNamespace,
                        xmlfactory::TextRuns::kNonBlank, 10000, 16,
                        std::size_t{1} << 20,
-                       xmlfactory::UnknownElements::kRefuse, 20}) {
+                       xmlfactory::UnknownElements::kRefuse, 20, 1000,
+                       xmlfactory::Ids::kIndex}) {
   addCreator(u"{urn:example:scene}Scene",
              [](const Element& e) {
                return std::make_unique<Group>(e, "Scene", u"title");
              },
-             {u"title"});
+             {u"title", u"id"});
   addCreator(u"{urn:example:scene}Group",
              [](const Element& e) {
                return std::make_unique<Group>(e, "Group", u"name");
              },
-             {u"name"});
+             {u"name", u"id"});
+  addCreator(u"{urn:example:scene}Light",
+             [this](const Element& element) { return light(element); },
+             {u"x", u"y", u"target"});
   addCreator(u"{urn:example:scene}Rect",
              [](const Element& e) { return std::make_unique<Rect>(e); },
-             {u"x", u"y", u"w", u"h"});
+             {u"x", u"y", u"w", u"h", u"id"});
   addCreator(u"{urn:example:scene}Circle",
              [](const Element& e) { return std::make_unique<Circle>(e); },
-             {u"x", u"y", u"r"});
+             {u"x", u"y", u"r", u"id"});
   addCreator(u"{urn:example:scene}Text",
              [](const Element& e) { return std::make_unique<Text>(e); },
-             {u"x", u"y"});
+             {u"x", u"y", u"id"});
   addCreator(u"{urn:example:meta}Note",
              [](const Element& e) { return std::make_unique<Note>(e); }, {});
   addCreator(u"{urn:example:scene}Include",
-             [this](const Element& element) { return include(element); },
+             [this](const Element& element) {
+               return include(element.get<std::string>(u"href"));
+             },
              {u"href"});
 }
 
