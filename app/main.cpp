@@ -1,20 +1,35 @@
 #include <locale.h>
 
 #include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/factory_options.h>
 
 #include "app/line_output.h"
 #include "widgets/text_label.h"
 #include "widgets/widget_factory.h"
 #include "widgets/window.h"
 
-WidgetFactory widgetFactory;
+namespace {
+
+// The program reads one document and includes nothing, so the document's
+// own size bounds its work: no cap on its elements.
+xmlfactory::FactoryOptions programOptions() {
+  xmlfactory::FactoryOptions options;
+  options.maxElements = std::numeric_limits<std::size_t>::max();
+  return options;
+}
+
+}  // namespace
+
+WidgetFactory widgetFactory(programOptions());
 
 namespace {
 

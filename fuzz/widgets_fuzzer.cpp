@@ -1,17 +1,23 @@
 // Builds each input with one of two factories, chosen by its first byte:
 // - 0x01: a factory with every feature on (text, namespace keys, builds
-//   nested from a creator and from the text hook, typed and declared
-//   attributes, a fallback for unknown elements, up to 8 errors collected)
-//   builds the rest;
+//   nested from a creator and from the text hook, includes of the files of
+//   a scratch folder, ids and references, typed and declared attributes, a
+//   fallback for unknown elements, up to 8 errors collected, an element
+//   budget) builds the rest;
 // - anything else: the program's widget factory builds and prints the whole
 //   input, as the program does, from a document held in memory.
+#include <stdlib.h>
+
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -28,6 +34,7 @@ namespace {
 // A product with text and children.
 struct Item {
   explicit Item(std::u16string itemKey) : key(std::move(itemKey)) {}
+  virtual ~Item() = default;
   std::u16string key;
   std::u16string text;
   std::vector<std::unique_ptr<Item>> children;
@@ -39,6 +46,11 @@ std::string bytesOf(std::u16string_view text) {
   for (char16_t c : text) bytes += c < 0x80 ? static_cast<char>(c) : '?';
   return bytes;
 }
+
+// An item of another type, for references that ask for it.
+struct Special : Item {
+  using Item::Item;
+};
 
 class ItemFactory;
 
@@ -59,8 +71,11 @@ class ItemCreator : public xmlfactory::CreatorUsingXml<Item> {
 // Keys by namespace and collects text. The text of an Inline element is
 // built as a document, and its root adopted. A Typed element reads typed
 // attributes; an unknown element whose name starts with F gets an item, any
-// other is passed over. Errors of content are collected, up to 8; the text
-// "!" and a child named Fail are refused.
+// other is passed over. A File element includes the file its href names; a
+// Ref element refers to the item of the id in its "to" attribute, a
+// SpecialRef to a Special one, which a Special element makes. Errors of
+// content are collected, up to 8; the text "!" and a child named Fail are
+// refused. A build reads at most 5,000 elements.
 class ItemFactory
     : public xmlfactory::FactoryUsingXml<Item,
                                          xmlfactory::CreatorUsingXml<Item>> {
@@ -69,7 +84,8 @@ class ItemFactory
       : FactoryUsingXml({xmlfactory::ElementKey::kNamespace,
                          xmlfactory::TextRuns::kAll, 10000, 16,
                          std::size_t{1} << 26,
-                         xmlfactory::UnknownElements::kFallback, 8}) {
+                         xmlfactory::UnknownElements::kFallback, 8, 5000,
+                         xmlfactory::Ids::kIndex}) {
     for (const XMLCh* key : {u"Group", u"{urn:fuzz}Group", u"{urn:fuzz}Text",
                              u"Include", u"Inline"}) {
       addCreator(std::make_unique<ItemCreator>(*this, key));
@@ -86,6 +102,20 @@ class ItemFactory
                  return item;
                },
                {u"n", u"d", u"b", u"s"});
+    addCreator(u"File", [this](const xmlfactory::Element& element) {
+      auto item = std::make_unique<Item>(u"File");
+      item->children.push_back(include(element.get<std::string>(u"href")));
+      return item;
+    });
+    addCreator(u"Special", [](const xmlfactory::Element&) {
+      return std::make_unique<Special>(u"Special");
+    });
+    addCreator(u"Ref", [this](const xmlfactory::Element& element) {
+      return reference<Item>(element);
+    });
+    addCreator(u"SpecialRef", [this](const xmlfactory::Element& element) {
+      return reference<Special>(element);
+    });
     setFallback([](const xmlfactory::Element& element) {
       std::unique_ptr<Item> item;
       const std::u16string_view name = element.localName();
@@ -109,7 +139,44 @@ class ItemFactory
       item->children.push_back(createFromString(bytesOf(text), "inline"));
     }
   }
+
+ private:
+  // Makes an item that takes the key of the item it refers to, as a `T`.
+  template <class T>
+  std::unique_ptr<Item> reference(const xmlfactory::Element& element) {
+    auto item = std::make_unique<Item>(u"Ref");
+    refer<T>(element.get<std::u16string>(u"to"),
+             [self = item.get()](T& target) { self->text += target.key; });
+    return item;
+  }
 };
+
+// Writes the files that File elements include into a scratch folder, the
+// include root: two that include each other, one in a subfolder that
+// includes one above it, and links that stay in the folder and leave it.
+std::filesystem::path makeScratch() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  const std::filesystem::path root(pattern);
+  std::filesystem::create_directory(root / "sub");
+  const std::pair<const char*, const char*> files[] = {
+      {"a.xml", "<Group id='a'><Ref to='b'/><File href='sub/b.xml'/></Group>"},
+      {"sub/b.xml", "<Special id='b'><Ref to='a'/>text</Special>"},
+      {"sub/up.xml", "<Group><File href='../a.xml'/></Group>"},
+      {"loop.xml", "<Group><File href='loop2.xml'/></Group>"},
+      {"loop2.xml", "<Group id='l'><File href='loop.xml'/></Group>"},
+      {"fan.xml",
+       "<Group><File href='sub/b.xml'/><File href='sub/b.xml'/></Group>"},
+      {"bad.xml", "<Group><Unknown/></Group"},
+  };
+  for (const auto& [name, content] : files) {
+    std::ofstream(root / name) << content;
+  }
+  std::filesystem::create_symlink("a.xml", root / "in.xml");
+  std::filesystem::create_symlink("/etc/hostname", root / "out.xml");
+  return root;
+}
 
 std::unique_ptr<Item> ItemCreator::create(
     const xercesc::Attributes& args) const {
@@ -132,6 +199,15 @@ std::size_t weigh(const Item& item) {
 WidgetFactory* widgets;
 ItemFactory* items;
 
+// Removes the scratch folder when the process ends normally.
+struct Scratch {
+  ~Scratch() {
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+  std::filesystem::path root;
+} scratch;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -143,6 +219,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   widgets->addCreator(std::make_unique<TextLabel::Creator>());
   widgets->addCreator(std::make_unique<Window::Creator>());
   items = new ItemFactory;
+  scratch.root = makeScratch();
+  items->setIncludeRoot(scratch.root);
   return 0;
 }
 

@@ -5,7 +5,7 @@ The ```cpp blocks of each section (a heading and what follows it up to the
 next heading) are joined, in order, into one translation unit, which must
 compile with strict warnings as errors. A unit with a main function is also
 linked and run, and what it prints must equal the ```text block that follows
-the block holding main.
+the block holding main. It runs in WORK_DIR, where it may write files.
 
 Usage: readme_snippets.py MARKDOWN INCLUDE_DIR COMPILER WORK_DIR
 """
@@ -62,7 +62,7 @@ def check(number, heading, blocks, include, compiler, work):
     if expected is None:
         return None
     ran = subprocess.run([program], capture_output=True, text=True,
-                         timeout=60)
+                         timeout=60, cwd=work)
     if ran.returncode != 0 or ran.stdout != expected:
         return (f"{heading}: printed (status {ran.returncode})\n{ran.stdout}"
                 f"{ran.stderr}expected\n{expected}")
