@@ -58,13 +58,26 @@ unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == 
 unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
 unknown: everything inside passed over|include/xmlfactory/factory_using_xml.h|default|\+\+frame\.skipping;|
 unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
-errors: the limit|include/xmlfactory/detail/error_list.h|default| \x7c\x7c errors\.size\(\) \+ 1 >= limit\) throw;|) throw;
-errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default|!isContentError\(error\.kind\(\)\) \x7c\x7c |
+errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit\) throw;|
+errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(error\.kind\(\)\)\) throw;|
 errors: a failed run let go of|include/xmlfactory/detail/build_state.h|default|struct Done \{.*?\} done\{frame\};|
 includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|&outer != &idle && error\.line\(\) != 0 && outer\.locator != nullptr|false
 includes: only a placed error|include/xmlfactory/detail/build_state.h|default|error\.line\(\) != 0 && outer\.locator|outer.locator
 includes: listed errors name the include too|include/xmlfactory/detail/error_list.h|default|if \(error\.errors_\) \{.*?\n    \}\n|
 errors: a build within brings its list|include/xmlfactory/detail/error_list.h|default|errors\.insert\(errors\.end\(\), listed\.begin\(\), listed\.end\(\)\);|errors.push_back(listed.front());
+includes: an absolute path refused|include/xmlfactory/detail/include_path.h|default|relative\.has_root_path\(\) \x7c\x7c\s*|
+includes: leaving the root through ..|include/xmlfactory/detail/include_path.h|default|\x7c\x7c\s*!isWithin\(\(folder / relative\)\.lexically_normal\(\), root\)|
+includes: leaving the root through a link|include/xmlfactory/detail/include_path.h|default|if \(!isWithin\(file, root\)\) \{|if (false) {
+includes: none without a root|include/xmlfactory/detail/include_path.h|default|root\.empty\(\) \x7c\x7c |
+includes: only files|include/xmlfactory/detail/include_path.h|default|if \(type != fs::file_type::regular\) \{|if (false) {
+includes: a cycle refused|include/xmlfactory/detail/build_state.h|default|if \(resolvedPath\(\*open\) == target\.file\) \{|if (false) {
+budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
+budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|if \(builds == 0\) elements = 0;|
+ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!added\) \{|if (false) {
+ids: an unknown id refused|include/xmlfactory/detail/build_state.h|default|if \(found == ids\.ids\.end\(\)\) unknownId\(reference\.id\);|
+ids: the wrong type refused|include/xmlfactory/detail/build_state.h|default|if \(!reference\.resolve\(\*found->second\.product\)\) \{\s*wrongType\(reference\.id\);\s*\}|reference.resolve(*found->second.product);
+ids: a failed build takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(!succeeded\) state\.ids\.rollback\(mark\);|
+ids: kept only for a tree|include/xmlfactory/detail/build_state.h|default|if \(builds == 1 && !keepIds\) ids\.clear\(\);|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST
 )

@@ -169,15 +169,8 @@ class BuildState {
     ++builds;
     try {
       parse(*parserAt(restore.level).reader);
-      if (inner.ended && inner.stack.size() == 1 && inner.errors.empty()) {
-        try {
-          if (builds == 1 && !ids.references.empty()) resolve(inner);
-        } catch (CreateError& error) {
-          inner.clear();
-          failWith(inner, error);
-        }
-      }
-      if (inner.ended && inner.stack.size() == 1 && inner.errors.empty()) {
+      if (inner.ended && inner.stack.size() == 1 && inner.errors.empty() &&
+          (builds > 1 || ids.references.empty() || resolve(inner))) {
         std::unique_ptr<Product> root = std::move(inner.stack.back());
         inner.stack.clear();
         restore.succeeded = true;
@@ -529,9 +522,20 @@ class BuildState {
   }
 
   // Resolves the references of the build, in the order they were made,
-  // while its tree stands. Errors of content are kept in `frame` as the
-  // options say; any other failure is thrown.
-  void resolve(Frame& frame) {
+  // while its tree stands, and returns whether all were. Errors of content
+  // are kept in `frame` as the options say, and the error that ends the
+  // resolving is kept as its failure.
+  bool resolve(Frame& frame) {
+    try {
+      resolveAll(frame);
+    } catch (const CreateError&) {
+      frame.failure = std::current_exception();
+      return false;
+    }
+    return frame.errors.empty();
+  }
+
+  void resolveAll(Frame& frame) {
     for (const auto& reference : ids.references) {
       frame.errors.attempt(
           settings.maxErrors, nullptr, reference.place.document, [&] {
