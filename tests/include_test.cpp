@@ -19,7 +19,9 @@ using Kind = CreateError::Kind;
 namespace fs = std::filesystem;
 
 // An <Include href="..."/> element becomes a product named "I" that holds
-// the root of the document the factory includes.
+// the root of the document the factory includes; an <Open href="..."/>
+// element, one named "O" that holds the root of the file beside its
+// document, which it builds with `create`, unchecked.
 class IncludeFactory : public NodeFactory {
  public:
   explicit IncludeFactory(
@@ -28,6 +30,13 @@ class IncludeFactory : public NodeFactory {
     addCreator(u"Include", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"I");
       node->children.push_back(include(element.get<std::string>(u"href")));
+      return node;
+    });
+    addCreator(u"Open", [this](const Element& element) {
+      auto node = std::make_unique<Node>(u"O");
+      node->children.push_back(
+          create(fs::path(element.document()).parent_path() /
+                 element.get<std::string>(u"href")));
       return node;
     });
   }
@@ -220,6 +229,18 @@ TEST_F(IncludeTest, CapsTheElementsOfABuildAndItsIncludes) {
   }
   // The count starts again with each build.
   EXPECT_NO_THROW(exact.create(fan1.c_str()));
+  // A build that a creator starts with create counts too.
+  const std::string open =
+      dir.write("root/open.xml", "<Node><Open href='fan2.xml'/><Node/></Node>");
+  IncludeFactory opened({.maxElements = 9});
+  EXPECT_NO_THROW(opened.create((dir.path() / "root/a.xml").c_str()));
+  try {
+    opened.create(open.c_str());
+    ADD_FAILURE() << "no error";
+  } catch (const CreateError& error) {
+    EXPECT_STREQ(error.what(), "Too many elements. : limit=9");
+    EXPECT_EQ(relative(error.document()), "root/open.xml");
+  }
   EXPECT_EQ(xmlfactory::FactoryOptions().maxElements, std::size_t{1} << 24);
 }
 

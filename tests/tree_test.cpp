@@ -286,6 +286,12 @@ TEST_F(TreeTest, EndsTheBuildWhenACallbackThrows) {
 
 TEST_F(TreeTest, RefersOnlyDuringABuild) {
   EXPECT_THROW(factory.refer<Node>(u"b", [](Node&) {}), std::logic_error);
+  // A tree is made by the outermost build alone.
+  factory.addCreator(u"Tree", [this](const Element&) {
+    factory.createTreeFromString("<Node/>");
+    return std::make_unique<Node>(u"tree");
+  });
+  EXPECT_THROW(factory.createFromString("<Tree/>"), std::logic_error);
 }
 
 }  // namespace
