@@ -48,7 +48,7 @@ class IncludeTest : public XercesTest {
  protected:
   void SetUp() override {
     XercesTest::SetUp();
-    fs::create_directories(dir.path() / "root/sub");
+    fs::create_directories(dir.path() / "root/sub/inner");
     dir.write("outside.xml", "<Node name='outside'/>");
     dir.write("root/a.xml", "<Node name='a'/>");
     dir.write("root/sub/b.xml", "<Node name='b'/>");
@@ -59,6 +59,7 @@ class IncludeTest : public XercesTest {
     fs::create_symlink("sub/b.xml", dir.path() / "root/link-in.xml");
     fs::create_symlink("../outside.xml", dir.path() / "root/link-out.xml");
     fs::create_directory_symlink("..", dir.path() / "root/up");
+    fs::create_directory_symlink("sub/inner", dir.path() / "root/deep");
   }
 
   // The name of a document, relative to the test's folder.
@@ -81,7 +82,7 @@ class IncludeTest : public XercesTest {
 
 struct IncludeCase {
   const char* name;
-  const char* href;  // included by root/main.xml, at line 2
+  const char* href;  // included by root/main.xml, at line 2 ({root}: its path)
   const char* result;
   Kind kind;
   // The error's document, its place, and the includes that lead there.
@@ -99,26 +100,35 @@ class IncludePaths : public IncludeTest,
 // resolves it; it is refused when the path leads anywhere else.
 TEST_P(IncludePaths, StayInTheRootFolder) {
   const IncludeCase& param = GetParam();
-  const std::string main = dir.write(
-      "root/main.xml", std::string("<Node name='M'>\n<Include href='") +
-                           param.href + "'/></Node>");
+  const std::string root = (dir.path() / "root").string();
+  std::string href = param.href;
+  if (auto at = href.find("{root}"); at != std::string::npos) {
+    href.replace(at, 6, root);
+  }
+  const std::string main =
+      dir.write("root/main.xml",
+                "<Node name='M'>\n<Include href='" + href + "'/></Node>");
   try {
     EXPECT_EQ(shapeOf(*factory.create(main.c_str())), param.result);
   } catch (const CreateError& error) {
     std::string message = param.result;
     if (auto at = message.find("{root}"); at != std::string::npos) {
-      message.replace(at, 6, (dir.path() / "root").string());
+      message.replace(at, 6, root);
     }
     EXPECT_EQ(error.what(), message);
     EXPECT_EQ(error.kind(), param.kind);
-    std::string where = relative(error.document()) + ":" +
-                        std::to_string(error.line()) + ":" +
-                        std::to_string(error.column());
+    std::string where =
+        relative(error.document()) + ":" + std::to_string(error.line());
     for (const auto& outer : error.includedFrom()) {
       where += " from " + relative(outer.document) + ":" +
                std::to_string(outer.line);
     }
     EXPECT_EQ(where, param.where);
+    // An include of main.xml fails where the include element's start tag
+    // ends.
+    if (error.includedFrom().empty()) {
+      EXPECT_EQ(error.column(), 19 + href.size());
+    }
   }
 }
 
@@ -133,31 +143,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Kind::kCreator, ""},
         IncludeCase{"DotDotOut", "../outside.xml",
                     "Include refused. : href=../outside.xml",
-                    Kind::kIncludeRefused, "root/main.xml:2:33"},
+                    Kind::kIncludeRefused, "root/main.xml:2"},
         IncludeCase{"DotDotOutAndBack", "../root/a.xml", "M(I(a))",
                     Kind::kCreator, ""},
+        IncludeCase{"AbsoluteInside", "{root}/a.xml",
+                    "Include refused. : href={root}/a.xml",
+                    Kind::kIncludeRefused, "root/main.xml:2"},
+        IncludeCase{"DotDotOutThroughALink", "deep/../../a.xml",
+                    "Include refused. : href=deep/../../a.xml",
+                    Kind::kIncludeRefused, "root/main.xml:2"},
         IncludeCase{"Absolute", "/etc/hostname",
                     "Include refused. : href=/etc/hostname",
-                    Kind::kIncludeRefused, "root/main.xml:2:32"},
+                    Kind::kIncludeRefused, "root/main.xml:2"},
         IncludeCase{"SymlinkIn", "link-in.xml", "M(I(b))", Kind::kCreator, ""},
         IncludeCase{"SymlinkOut", "link-out.xml",
                     "Include refused. : href=link-out.xml",
-                    Kind::kIncludeRefused, "root/main.xml:2:31"},
+                    Kind::kIncludeRefused, "root/main.xml:2"},
         IncludeCase{"FolderLinkOut", "up/outside.xml",
                     "Include refused. : href=up/outside.xml",
-                    Kind::kIncludeRefused, "root/main.xml:2:33"},
+                    Kind::kIncludeRefused, "root/main.xml:2"},
         IncludeCase{"Missing", "absent.xml",
                     "Include not found. : href=absent.xml",
-                    Kind::kIncludeNotFound, "root/main.xml:2:29"},
+                    Kind::kIncludeNotFound, "root/main.xml:2"},
         IncludeCase{"Folder", "sub", "Include not a file. : href=sub",
-                    Kind::kIncludeNotFound, "root/main.xml:2:22"},
+                    Kind::kIncludeNotFound, "root/main.xml:2"},
         IncludeCase{"Itself", "main.xml",
                     "Include cycle. : file={root}/main.xml",
-                    Kind::kIncludeCycle, "root/main.xml:2:27"},
+                    Kind::kIncludeCycle, "root/main.xml:2"},
         IncludeCase{"TwoFileCycle", "loop1.xml",
                     "Include cycle. : file={root}/loop1.xml",
                     Kind::kIncludeCycle,
-                    "root/loop2.xml:3:28 from root/main.xml:2 from "
+                    "root/loop2.xml:3 from root/main.xml:2 from "
                     "root/loop1.xml:2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
