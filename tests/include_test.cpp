@@ -165,6 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"Missing", "absent.xml",
                     "Include not found. : href=absent.xml",
                     Kind::kIncludeNotFound, "root/main.xml:2"},
+        // A message stays on one line.
+        IncludeCase{"LineBreak", "sub/&#10;b.xml",
+                    "Include not found. : href=sub/ b.xml",
+                    Kind::kIncludeNotFound, "root/main.xml:2"},
         IncludeCase{"Folder", "sub", "Include not a file. : href=sub",
                     Kind::kIncludeNotFound, "root/main.xml:2"},
         IncludeCase{"Itself", "main.xml",

@@ -375,9 +375,9 @@ class BuildState {
     IncludeTarget target = resolveInclude(top, folder, folderName, href);
     for (Frame* open = &frame; open != &idle; open = open->outer) {
       if (resolvedPath(*open) == target.file) {
-        std::ostringstream message;
-        message << "Include cycle. : file=" << target.name;
-        throw CreateError(message.str(), CreateError::Kind::kIncludeCycle);
+        std::string message = "Include cycle. : file=";
+        throw CreateError(appendOneLine(message, target.name),
+                          CreateError::Kind::kIncludeCycle);
       }
     }
     return target;

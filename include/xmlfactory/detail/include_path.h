@@ -31,12 +31,17 @@ inline bool isWithin(const std::filesystem::path& path,
   return true;
 }
 
+// Appends `path` to `message` on one line: a line break as a space.
+inline std::string& appendOneLine(std::string& message, std::string_view path) {
+  for (const char c : path) message += c == '\n' || c == '\r' ? ' ' : c;
+  return message;
+}
+
 // Throws that the include `href` is refused (kind `kind`).
 [[noreturn]] inline void refuseInclude(const char* what, std::string_view href,
                                        CreateError::Kind kind) {
   std::string message(what);
-  message.append(" : href=").append(href);
-  throw CreateError(message, kind);
+  throw CreateError(appendOneLine(message.append(" : href="), href), kind);
 }
 
 // Resolves `href`, a relative path in UTF-8, against `folder`, the resolved
