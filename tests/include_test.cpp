@@ -18,30 +18,6 @@ using xmlfactory::Element;
 using Kind = CreateError::Kind;
 namespace fs = std::filesystem;
 
-// An <Include href="..."/> element becomes a product named "I" that holds
-// the root of the document the factory includes; an <Open href="..."/>
-// element, one named "O" that holds the root of the file beside its
-// document, which it builds with `create`, unchecked.
-class IncludeFactory : public NodeFactory {
- public:
-  explicit IncludeFactory(
-      const xmlfactory::FactoryOptions& options = xmlfactory::FactoryOptions())
-      : NodeFactory(options) {
-    addCreator(u"Include", [this](const Element& element) {
-      auto node = std::make_unique<Node>(u"I");
-      node->children.push_back(include(element.get<std::string>(u"href")));
-      return node;
-    });
-    addCreator(u"Open", [this](const Element& element) {
-      auto node = std::make_unique<Node>(u"O");
-      node->children.push_back(
-          create(fs::path(element.document()).parent_path() /
-                 element.get<std::string>(u"href")));
-      return node;
-    });
-  }
-};
-
 // A folder "root" of documents to include, beside a file and a folder that
 // lie outside it, reached by links from inside.
 class IncludeTest : public XercesTest {

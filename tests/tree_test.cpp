@@ -27,12 +27,12 @@ class Special : public Node {
 
 // Indexes ids. <Ref to="x"/> makes a node "ref" that takes the name of the
 // node whose id is x once the build ends ("ref->x"); <SpecialRef to="x"/>
-// asks for a Special. <Special/> makes one. <Include href="..."/> includes
-// a document, and <TryInclude href="..."/> goes on when that fails.
-class IdFactory : public NodeFactory {
+// asks for a Special. <Special/> makes one. <TryInclude href="..."/>
+// includes a document as <Include/> does, and goes on when that fails.
+class IdFactory : public IncludeFactory {
  public:
   explicit IdFactory(xmlfactory::FactoryOptions options = {.ids = Ids::kIndex})
-      : NodeFactory(options) {
+      : IncludeFactory(options) {
     addCreator(u"Ref", [this](const Element& element) {
       return reference<Node>(element);
     });
@@ -41,11 +41,6 @@ class IdFactory : public NodeFactory {
     });
     addCreator(u"Special",
                [](const Element&) { return std::make_unique<Special>(u"S"); });
-    addCreator(u"Include", [this](const Element& element) {
-      auto node = std::make_unique<Node>(u"I");
-      node->children.push_back(include(element.get<std::string>(u"href")));
-      return node;
-    });
     addCreator(u"TryInclude", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"T");
       try {

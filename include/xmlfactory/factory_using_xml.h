@@ -356,12 +356,11 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
     }
     struct Keep {
       detail::BuildState<Product, FactoryUsingXml>& state;
-      bool outer;
       ~Keep() {
-        state.keepIds = outer;
-        if (!outer) state.ids.clear();
+        state.keepIds = false;
+        state.ids.clear();
       }
-    } keep{xmlfactoryBuild_, xmlfactoryBuild_.keepIds};
+    } keep{xmlfactoryBuild_};
     xmlfactoryBuild_.keepIds = true;
     std::unique_ptr<Product> root = build();
     return detail::TreeAccess::make(std::move(root),

@@ -2,6 +2,7 @@
 #define TESTS_SUPPORT_NODES_H_
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <set>
@@ -114,6 +115,30 @@ class NodeFactory
   }
 
   std::vector<std::pair<std::u16string, std::u16string>> calls;
+};
+
+// An <Include href="..."/> element becomes a product named "I" that holds
+// the root of the document the factory includes; an <Open href="..."/>
+// element, one named "O" that holds the root of the file beside its
+// document, which it builds with `create`, unchecked.
+class IncludeFactory : public NodeFactory {
+ public:
+  explicit IncludeFactory(
+      const xmlfactory::FactoryOptions& options = xmlfactory::FactoryOptions())
+      : NodeFactory(options) {
+    addCreator(u"Include", [this](const xmlfactory::Element& element) {
+      auto node = std::make_unique<Node>(u"I");
+      node->children.push_back(include(element.get<std::string>(u"href")));
+      return node;
+    });
+    addCreator(u"Open", [this](const xmlfactory::Element& element) {
+      auto node = std::make_unique<Node>(u"O");
+      node->children.push_back(
+          create(std::filesystem::path(element.document()).parent_path() /
+                 element.get<std::string>(u"href")));
+      return node;
+    });
+  }
 };
 
 // The tree under `node` as "name(child,child)", names in ASCII.
