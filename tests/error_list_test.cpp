@@ -123,9 +123,9 @@ TEST_F(ErrorListTest, AlsoListsErrorsOfTextAndOfAddChild) {
       factory,
       "<N>bad<Node name='refuse'/>\n<N>bad</N>\n<Node name='refuse'/><N/></N>");
   const std::vector<Entry> expected = {
-      {Kind::kCreator, "Bad text.", 1, 28},
+      {Kind::kCreator, "Bad text.", 1, 7},  // where the run ends
       {Kind::kCreator, "Child refused.", 1, 28},
-      {Kind::kCreator, "Bad text.", 2, 11},
+      {Kind::kCreator, "Bad text.", 2, 7},
       {Kind::kCreator, "Child refused.", 3, 22},
   };
   EXPECT_EQ(entriesOf(error), expected);

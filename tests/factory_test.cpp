@@ -277,6 +277,7 @@ TEST(CreateErrorKindTest, HasAStableName) {
       {Kind::kDuplicateId, "duplicate-id"},
       {Kind::kUnknownId, "unknown-id"},
       {Kind::kWrongType, "wrong-type"},
+      {Kind::kIncludesTooLarge, "includes-too-large"},
   };
   for (const auto& [kind, name] : names) {
     EXPECT_EQ(to_string(kind), name);

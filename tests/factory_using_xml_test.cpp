@@ -687,7 +687,8 @@ struct LimitCase {
   std::string document;
   const char* result;  // the tree, or the error's message
   Kind kind;
-  std::uint64_t column;  // where the error is placed, on line 1
+  std::uint64_t column;  // where the error is placed, on line 1: for a
+                         // run of text, where the run ends
 };
 
 void PrintTo(const LimitCase& limitCase, std::ostream* out) {
@@ -735,13 +736,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "<Node>12345</Node>", "Node", Kind::kCreator, 0},
         LimitCase{"RunBeyondIt", withLimits(kNonBlank, 10, 5),
                   "<Node>123456</Node>", "Text run too long. : limit=5",
-                  Kind::kTextTooLong, 20},
+                  Kind::kTextTooLong, 13},
         LimitCase{"RunInPieces", withLimits(kNonBlank, 10, 5),
                   "<Node>1&amp;<![CDATA[34]]>56<Node/></Node>",
-                  "Text run too long. : limit=5", Kind::kTextTooLong, 36},
+                  "Text run too long. : limit=5", Kind::kTextTooLong, 29},
         LimitCase{"BlankRunBeyondIt", withLimits(kNonBlank, 10, 5),
                   "<Node>      </Node>", "Text run too long. : limit=5",
-                  Kind::kTextTooLong, 20},
+                  Kind::kTextTooLong, 13},
         LimitCase{"NoTextNoLimit",
                   withLimits(xmlfactory::TextRuns::kNone, 10, 5),
                   "<Node>123456</Node>", "Node", Kind::kCreator, 0}),
@@ -772,8 +773,9 @@ TEST_F(FactoryUsingXmlTest, PlacesAFailureOfTheTextHook) {
   ASSERT_TRUE(error.has_value());
   EXPECT_STREQ(error->what(), "Text refused.");
   EXPECT_EQ(error->kind(), Kind::kCreator);
+  // Where the run ends, not after the markup that ends it.
   EXPECT_EQ(error->line(), 2u);
-  EXPECT_EQ(error->column(), 21u);
+  EXPECT_EQ(error->column(), 14u);
   EXPECT_EQ(Node::alive(), 0);
 }
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <xmlfactory/factory_using_xml.h>
 
@@ -36,6 +42,10 @@ class IncludeTest : public XercesTest {
     fs::create_symlink("../outside.xml", dir.path() / "root/link-out.xml");
     fs::create_directory_symlink("..", dir.path() / "root/up");
     fs::create_directory_symlink("sub/inner", dir.path() / "root/deep");
+    dir.write("root/sub/broken.xml", "<Node>\n<Unknown/></Node>");
+    if (mkfifo((dir.path() / "root/fifo.xml").c_str(), 0600) != 0) {
+      throw std::runtime_error("mkfifo failed");
+    }
   }
 
   // The name of a document, relative to the test's folder.
@@ -147,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Kind::kIncludeNotFound, "root/main.xml:2"},
         IncludeCase{"Folder", "sub", "Include not a file. : href=sub",
                     Kind::kIncludeNotFound, "root/main.xml:2"},
+        // A FIFO is refused as it is opened, without waiting for a writer.
+        IncludeCase{"Fifo", "fifo.xml", "Include not a file. : href=fifo.xml",
+                    Kind::kIncludeNotFound, "root/main.xml:2"},
+        // Errors name the file that was read: through the link, "deep/.."
+        // is root/sub, not the root.
+        IncludeCase{"DotDotAfterAFolderLink", "deep/../broken.xml",
+                    "Key not found. : key=Unknown", Kind::kKeyNotFound,
+                    "root/sub/broken.xml:2 from root/main.xml:2"},
         IncludeCase{"Itself", "main.xml",
                     "Include cycle. : file={root}/main.xml",
                     Kind::kIncludeCycle, "root/main.xml:2"},
@@ -238,6 +256,137 @@ TEST_F(IncludeTest, CapsTheElementsOfABuildAndItsIncludes) {
     EXPECT_EQ(relative(error.document()), "root/open.xml");
   }
   EXPECT_EQ(xmlfactory::FactoryOptions().maxElements, std::size_t{1} << 24);
+}
+
+// The file checked is the file read: a swap of the included file for a link
+// out of the root, at any moment, never makes the build read outside it.
+TEST_F(IncludeTest, ReadsTheFileItChecked) {
+  const fs::path root = dir.path() / "root";
+  const std::string main =
+      dir.write("root/main.xml", "<Node name='M'><Include href='swap.xml'/></Node>");
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    for (int i = 0; i < 20000 && !done; ++i) {
+      std::error_code ignored;
+      if (i % 2 == 0) {
+        fs::create_symlink("../outside.xml", root / "swap-next", ignored);
+      } else {
+        std::ofstream(root / "swap-next") << "<Node name='in'/>";
+      }
+      fs::rename(root / "swap-next", root / "swap.xml", ignored);
+    }
+  });
+  int inside = 0;
+  for (int i = 0; i < 300; ++i) {
+    try {
+      const std::string shape = shapeOf(*factory.create(main.c_str()));
+      EXPECT_EQ(shape, "M(I(in))");
+      inside += shape == "M(I(in))";
+    } catch (const CreateError& error) {
+      // Refused as a link out, or not there yet before the first swap.
+      EXPECT_TRUE(error.kind() == Kind::kIncludeRefused ||
+                  error.kind() == Kind::kIncludeNotFound)
+          << error.what();
+    }
+  }
+  done = true;
+  swapper.join();
+  EXPECT_EQ(Node::alive(), 0);
+}
+
+// The include root, set by a relative path or taken from a relatively named
+// document, is resolved once: a change of the working directory during a
+// build does not move it.
+TEST_F(IncludeTest, ResolvesTheRootOnce) {
+  EXPECT_THROW(factory.setIncludeRoot(dir.path() / "absent"),
+               std::system_error);
+  const fs::path before = fs::current_path();
+  factory.addCreator(u"Away", [](const Element&) {
+    fs::current_path("/");
+    return std::make_unique<Node>(u"away");
+  });
+  dir.write("root/away.xml",
+            "<Node name='M'><Away/><Include href='a.xml'/></Node>");
+  fs::current_path(dir.path());
+  factory.setIncludeRoot("root");
+  const char* const document = "<Node name='S'><Away/><Include href='a.xml'/></Node>";
+  std::string fromString = shapeOf(*factory.createFromString(document));
+  IncludeFactory byDocument;
+  byDocument.addCreator(u"Away", [](const Element&) {
+    fs::current_path("/");
+    return std::make_unique<Node>(u"away");
+  });
+  fs::current_path(dir.path());
+  std::string fromFile = shapeOf(*byDocument.create("root/away.xml"));
+  fs::current_path(before);
+  EXPECT_EQ(fromString, "S(away,I(a))");
+  EXPECT_EQ(fromFile, "M(away,I(a))");
+}
+
+// The bytes that includes read are bounded, whatever the element count: a
+// small document that includes a large one many times is refused at the
+// include that crosses the bound.
+TEST_F(IncludeTest, CapsTheBytesThatIncludesRead) {
+  const std::string document =
+      "<Node>\n<Include href='big.xml'/>\n<Include href='big.xml'/></Node>";
+  // The bound is 64 times the outermost document, when that is more than
+  // the option: the first include fits, the second crosses it.
+  const std::uint64_t limit = 64 * document.size();
+  dir.write("root/big.xml",
+            "<Node>" + std::string(limit * 2 / 3, 'x') + "</Node>");
+  const std::string main = dir.write("root/main.xml", document);
+  IncludeFactory capped({.maxIncludeBytes = 1000});
+  try {
+    capped.create(main.c_str());
+    ADD_FAILURE() << "no error";
+  } catch (const CreateError& error) {
+    EXPECT_EQ(error.what(),
+              "Includes too large. : limit=" + std::to_string(limit));
+    EXPECT_EQ(error.kind(), Kind::kIncludesTooLarge);
+    EXPECT_EQ(relative(error.document()) + ":" + std::to_string(error.line()),
+              "root/main.xml:3");
+    EXPECT_TRUE(error.includedFrom().empty());
+  }
+  EXPECT_EQ(Node::alive(), 0);
+  // A larger option allows more.
+  IncludeFactory roomy({.maxIncludeBytes = 2 * limit});
+  EXPECT_NO_THROW(roomy.create(main.c_str()));
+  EXPECT_EQ(xmlfactory::FactoryOptions().maxIncludeBytes,
+            std::uint64_t{1} << 24);
+}
+
+// The ids of an included document count once its root is adopted: a creator
+// that drops the root leaves no id behind for a reference to find.
+TEST_F(IncludeTest, ForgetsTheIdsOfADroppedInclude) {
+  IncludeFactory indexed({.ids = xmlfactory::Ids::kIndex});
+  indexed.addCreator(u"Peek", [&indexed](const Element& element) {
+    auto defs = indexed.include(element.get<std::string>(u"href"));
+    return std::make_unique<Node>(u"peek:" + defs->name);
+  });
+  std::u16string found;
+  indexed.addCreator(u"Ref", [&](const Element& element) {
+    indexed.refer<Node>(element.get<std::u16string>(u"to"),
+                        [&found](Node& node) { found = node.name; });
+    return std::make_unique<Node>(u"ref");
+  });
+  dir.write("root/defs.xml", "<Node name='defs'><Node id='x' name='x'/></Node>");
+  const std::string dropped = dir.write(
+      "root/dropped.xml",
+      "<Node><Peek href='defs.xml'/>\n<Ref to='x'/></Node>");
+  try {
+    indexed.create(dropped.c_str());
+    ADD_FAILURE() << "no error";
+  } catch (const CreateError& error) {
+    EXPECT_STREQ(error.what(), "Unknown id. : id=x");
+    EXPECT_EQ(error.line(), 2u);
+  }
+  EXPECT_EQ(found, u"");
+  const std::string kept = dir.write(
+      "root/kept.xml",
+      "<Node><Include href='defs.xml'/>\n<Ref to='x'/></Node>");
+  EXPECT_EQ(shapeOf(*indexed.create(kept.c_str())), "Node(I(defs(x)),ref)");
+  EXPECT_EQ(found, u"x");
+  EXPECT_EQ(Node::alive(), 0);
 }
 
 }  // namespace

@@ -41,6 +41,30 @@ class IdFactory : public IncludeFactory {
     });
     addCreator(u"Special",
                [](const Element&) { return std::make_unique<Special>(u"S"); });
+    // <Chain to="x" then="y"/>: x's callback asks for y.
+    addCreator(u"Chain", [this](const Element& element) {
+      auto node = std::make_unique<Node>(u"chain");
+      const std::u16string then(element.get<std::u16string>(u"then"));
+      refer<Node>(element.get<std::u16string>(u"to"),
+                  [this, then, self = node.get()](Node& first) {
+                    self->name += u"->" + first.name;
+                    refer<Node>(then, [this, self](Node& second) {
+                      resolved.push_back(second.name);
+                      self->name += u"->" + second.name;
+                    });
+                  });
+      return node;
+    });
+    // <Spawn to="x"/>: x's callback builds a document of its own.
+    addCreator(u"Spawn", [this](const Element& element) {
+      auto node = std::make_unique<Node>(u"spawn");
+      refer<Node>(element.get<std::u16string>(u"to"),
+                  [this, self = node.get()](Node&) {
+                    self->children.push_back(
+                        createFromString("<Node name='new' id='n'/>"));
+                  });
+      return node;
+    });
     addCreator(u"TryInclude", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"T");
       try {
@@ -141,6 +165,26 @@ INSTANTIATE_TEST_SUITE_P(
                "<Node name='R' xml:id='b'><Node id='b'/></Node>",
                "Duplicate id. : id=b first=string:1:27", Kind::kDuplicateId,
                "1:41", ""},
+        // A callback asks for another id: placed where the reference that
+        // runs is, and resolved in the same pass.
+        IdCase{"ReferFromUse",
+               "<Node name='R'><Chain to='a' then='b'/><Node id='a' name='A'/>"
+               "<Node id='b' name='B'/></Node>",
+               "R(chain->A->B,A,B)", Kind::kCreator, "", "B "},
+        IdCase{"ReferFromUseUnknown",
+               "<Node name='R'>\n<Chain to='a' then='zz'/><Node id='a'/>"
+               "</Node>",
+               "Unknown id. : id=zz", Kind::kUnknownId, "2:26", ""},
+        // A build that a callback starts is a build of its own, whose ids
+        // do not join the outer one's.
+        IdCase{"BuildFromUse",
+               "<Node name='R'><Spawn to='n'/><Node id='n' name='N'/></Node>",
+               "R(spawn(new),N)", Kind::kCreator, "", ""},
+        // The same id under two names of one element is one id.
+        IdCase{"OneElementTwoNames",
+               "<Node name='R'><Node id='b' xml:id='b' name='B'/><Ref to='b'/>"
+               "</Node>",
+               "R(B,ref->B)", Kind::kCreator, "", "B "},
         // A build that fails before its end resolves nothing.
         IdCase{"FailureFirst",
                "<Node name='R'><Node id='b'/><Ref to='b'/><Unknown/></Node>",
@@ -281,12 +325,39 @@ TEST_F(TreeTest, EndsTheBuildWhenACallbackThrows) {
 
 TEST_F(TreeTest, RefersOnlyDuringABuild) {
   EXPECT_THROW(factory.refer<Node>(u"b", [](Node&) {}), std::logic_error);
-  // A tree is made by the outermost build alone.
-  factory.addCreator(u"Tree", [this](const Element&) {
-    factory.createTreeFromString("<Node/>");
+  // A tree made within a build has an index of its own, which the outer
+  // build's ids do not join.
+  std::size_t inner = 0;
+  factory.addCreator(u"Tree", [this, &inner](const Element&) {
+    xmlfactory::Tree<Node> tree =
+        factory.createTreeFromString("<Node id='in'/>");
+    inner = tree.contains(u"in") + tree.contains(u"out");
     return std::make_unique<Node>(u"tree");
   });
-  EXPECT_THROW(factory.createFromString("<Tree/>"), std::logic_error);
+  xmlfactory::Tree<Node> outer =
+      factory.createTreeFromString("<Node id='out'><Tree/></Node>");
+  EXPECT_EQ(inner, 1u);
+  EXPECT_TRUE(outer.contains(u"out"));
+  EXPECT_FALSE(outer.contains(u"in"));
+}
+
+// References and trees need the index: without it they are a mistake of
+// the program, named as such, not an unknown id or an empty tree.
+TEST_F(TreeTest, NeedsTheIndex) {
+  IdFactory plain(xmlfactory::FactoryOptions{});
+  const auto messageOf = [](const auto& call) -> std::string {
+    try {
+      call();
+    } catch (const std::logic_error& error) {
+      return error.what();
+    }
+    return "(no error)";
+  };
+  EXPECT_EQ(messageOf([&] { plain.createFromString("<Ref to='a'/>"); }),
+            "refer: ids are off (FactoryOptions::ids)");
+  EXPECT_EQ(messageOf([&] { plain.createTreeFromString("<Node/>"); }),
+            "createTree: ids are off (FactoryOptions::ids)");
+  EXPECT_EQ(Node::alive(), 0);
 }
 
 }  // namespace

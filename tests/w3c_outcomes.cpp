@@ -165,6 +165,7 @@ const char* kindOf(const xmlfactory::CreateError& error) {
     case Kind::kDuplicateId:
     case Kind::kUnknownId:
     case Kind::kWrongType:
+    case Kind::kIncludesTooLarge:
       break;
   }
   return "unknown";

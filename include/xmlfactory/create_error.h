@@ -44,6 +44,7 @@ class CreateError : public std::runtime_error {
     kDuplicateId,        ///< "Duplicate id. : id=... first=..."
     kUnknownId,          ///< "Unknown id. : id=..."
     kWrongType,          ///< "Wrong type. : id=..."
+    kIncludesTooLarge,   ///< "Includes too large. : limit=...": bytes read
   };
 
   /// Makes an error with `message` and no place in a document.
@@ -164,6 +165,8 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
       return "unknown-id";
     case CreateError::Kind::kWrongType:
       return "wrong-type";
+    case CreateError::Kind::kIncludesTooLarge:
+      return "includes-too-large";
   }
   return "unknown";
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/message.h>
 #include <xmlfactory/place.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/value_reader.h>
@@ -181,8 +181,8 @@ class Element {
   // Throws `what` about the attribute `name`, and its value when it has one.
   [[noreturn]] void fail(const char* what, const XMLCh* name,
                          const XMLCh* value, CreateError::Kind kind) const {
-    std::ostringstream message;
-    message << what << " : element=" << oneLine(view(qualifiedName_))
+    detail::Message message(what);
+    message << " : element=" << oneLine(view(qualifiedName_))
             << " attribute=" << oneLine(name);
     if (value != nullptr) message << " value=" << oneLine(value);
     // The factory places it where the parser stands: at this element.

@@ -41,6 +41,8 @@ class Factory {
     if (entry == xmlfactoryCreators_.end() ||
         xmlfactoryCreators_.key_comp()(key, entry->first)) {
       std::ostringstream message;
+      // A failed allocation is thrown, not swallowed into a cut message.
+      message.exceptions(std::ios::badbit);
       message << "Key not found. : key=";
       KeyWriter<Key>::write(message, key);
       throw CreateError(message.str(), CreateError::Kind::kKeyNotFound);

@@ -2,6 +2,7 @@
 #define XMLFACTORY_FACTORY_OPTIONS_H_
 
 #include <cstddef>
+#include <cstdint>
 
 namespace xmlfactory {
 
@@ -73,6 +74,9 @@ struct FactoryOptions {
   std::size_t maxElements = std::size_t{1} << 24;
   /// Whether products are indexed by id, for references and lookups.
   Ids ids = Ids::kIgnore;
+  /// The most bytes that the includes of one build read in all; raised to
+  /// 64 times the size of the outermost document, when that is larger.
+  std::uint64_t maxIncludeBytes = std::uint64_t{1} << 24;
 };
 
 }  // namespace xmlfactory

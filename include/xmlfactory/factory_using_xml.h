@@ -6,7 +6,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,10 +26,13 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/detail/build_state.h>
+#include <xmlfactory/detail/file_opener.h>
+#include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_creator.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
+#include <xmlfactory/included.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>
@@ -111,39 +113,41 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   ///   has been deleted. An exception of another type that your own code
   ///   throws during the build passes through unchanged.
   virtual std::unique_ptr<Product> create(const char* fileName) {
-    return xmlfactoryBuild_.build(
-        [fileName](xercesc::SAX2XMLReader& reader) {
-          xmlfactoryParseFile_(reader, fileName);
-        },
-        fileName, true);
+    return xmlfactoryFile_(fileName, nullptr);
   }
 
-  /// Builds the tree of the document that `href`, a relative path in UTF-8,
-  /// names from the folder of the document being built, and returns its
-  /// root: for a creator, `addChild` or `addText` to call during a build.
-  /// The document must be a file in the include root (`setIncludeRoot`):
-  /// an absolute path, a path that leaves the root through "..", and one
-  /// that leaves it through a symbolic link are refused, and so is a
-  /// document that is already being built, which would include itself.
-  /// @throws CreateError of kind `kIncludeRefused`, `kIncludeNotFound` or
-  ///   `kIncludeCycle`, placed where the include is; or the failure of the
-  ///   included document's build. std::logic_error outside a build.
-  std::unique_ptr<Product> include(std::string_view href) {
-    detail::IncludeTarget target =
-        xmlfactoryBuild_.includeTarget(href, xmlfactoryRoot_);
-    const std::string file = target.file.string();
-    return xmlfactoryBuild_.build(
-        [&file](xercesc::SAX2XMLReader& reader) {
-          xmlfactoryParseFile_(reader, file.c_str());
-        },
-        std::move(target.name), true, std::move(target.file));
+  /// Builds the document that `href`, a relative path in UTF-8, names from
+  /// the folder of the document being read, and returns its root in a
+  /// handle: for a creator, `addChild` or `addText` to call while a document
+  /// is read. The document must be a file in the include root
+  /// (`setIncludeRoot`), reached without leaving it: an absolute path, a
+  /// path that leaves the root through "..", one that leaves it through a
+  /// symbolic link, and a document that is already being built, which
+  /// would include itself, are refused. The file is opened once, beneath
+  /// the root, and that open file is what is parsed. Taking the root from
+  /// the handle adopts it; a handle dropped with its root takes the
+  /// document's ids and references with it.
+  /// @throws CreateError of kind `kIncludeRefused`, `kIncludeNotFound`,
+  ///   `kIncludeCycle` or `kIncludesTooLarge`, placed where the include is;
+  ///   or the failure of the included document's build. std::logic_error
+  ///   when no document is being read.
+  Included<Product> include(std::string_view href) {
+    std::shared_ptr<detail::IncludeFate> fate;
+    if (options().ids == Ids::kIndex) {
+      fate = std::make_shared<detail::IncludeFate>();
+    }
+    std::unique_ptr<Product> root = xmlfactoryBuild_.include(href, fate);
+    return detail::IncludedAccess::make(std::move(root), std::move(fate));
   }
 
-  /// Sets the folder that includes must stay in. By default it is the
-  /// folder of the outermost document of the build; a document built from a
-  /// string or a stream has none, and includes nothing, unless one is set.
-  void setIncludeRoot(std::filesystem::path root) {
-    xmlfactoryRoot_ = std::move(root);
+  /// Sets the folder that includes must stay in, resolved and opened now:
+  /// a later change of the working directory does not move it. By default
+  /// it is the folder of the outermost document of the build, as that
+  /// document was opened; a document built from a string or a stream has
+  /// none, and includes nothing, unless one is set.
+  /// @throws std::system_error when `root` is no folder.
+  void setIncludeRoot(const std::filesystem::path& root) {
+    xmlfactoryBuild_.setIncludeRoot(root);
   }
 
   /// Sets the attributes (qualified names) that give an element its id,
@@ -156,11 +160,13 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// whole document and its includes are read, `use` is called with it as
   /// `T&`, references in the order they were asked for, so that an element
   /// may refer to one that comes after it. For a creator, `addChild` or
-  /// `addText` to call during a build whose options ask for ids.
+  /// `addText` to call during a build whose options ask for ids, or for
+  /// `use` itself: such a reference is placed where the one that runs is,
+  /// and resolved in the same pass.
   /// @throws CreateError, at the end of the build, placed where the
   ///   reference was asked for: of kind `kUnknownId` when no element has
   ///   the id, `kWrongType` when its product is no `T`. std::logic_error
-  ///   outside a build.
+  ///   outside a build, and when the options do not ask for ids.
   template <class T, class Use>
   void refer(std::u16string_view id, Use use) {
     xmlfactoryBuild_.refer(id, [use = std::move(use)](Product& product) {
@@ -175,14 +181,18 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// `create(path)` does, and returns it with its products by id.
   /// @throws CreateError when the build fails.
   Tree<Product> createTree(const std::filesystem::path& path) {
-    return xmlfactoryTree_([&] { return create(path); });
+    return xmlfactoryTree_([&](detail::IdMap<Product>* keep) {
+      return xmlfactoryFile_(path.c_str(), keep);
+    });
   }
 
   /// Builds the tree of the document that `source` supplies, as
   /// `create(source)` does, and returns it with its products by id.
   /// @throws CreateError when the build fails.
   Tree<Product> createTree(const xercesc::InputSource& source) {
-    return xmlfactoryTree_([&] { return create(source); });
+    return xmlfactoryTree_([&](detail::IdMap<Product>* keep) {
+      return xmlfactorySource_(source, keep);
+    });
   }
 
   /// Builds the tree of the document held in `document`, as
@@ -190,7 +200,9 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// @throws CreateError when the build fails.
   Tree<Product> createTreeFromString(std::string_view document,
                                      const char* name = "string") {
-    return xmlfactoryTree_([&] { return createFromString(document, name); });
+    return xmlfactoryTree_([&](detail::IdMap<Product>* keep) {
+      return xmlfactoryString_(document, name, keep);
+    });
   }
 
   /// Hands `child` to `parent`, which adopts or deletes it.
@@ -211,10 +223,7 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// @throws CreateError when the build fails; every product made by then
   ///   has been deleted.
   virtual std::unique_ptr<Product> create(const xercesc::InputSource& source) {
-    const XMLCh* id = source.getSystemId();
-    return xmlfactoryBuild_.build(
-        [&source](xercesc::SAX2XMLReader& reader) { reader.parse(source); },
-        id != nullptr ? toUtf8(id) : std::string());
+    return xmlfactorySource_(source, nullptr);
   }
 
   /// Builds the tree of the document in the local file `path` and returns
@@ -230,106 +239,50 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   /// @throws CreateError when the build fails.
   virtual std::unique_ptr<Product> createFromString(
       std::string_view document, const char* name = "string") {
-    return xmlfactoryBuild_.build(
-        [document, name](xercesc::SAX2XMLReader& reader) {
-          xercesc::MemBufInputSource source(
-              reinterpret_cast<const XMLByte*>(document.data()),
-              document.size(), name);
-          source.setCopyBufToStream(false);
-          reader.parse(source);
-        },
-        name);
+    return xmlfactoryString_(document, name, nullptr);
   }
 
   /// Keeps the parser's locator, which places the errors of the callbacks.
   void setDocumentLocator(const xercesc::Locator* const locator) final {
-    xmlfactoryBuild_.frame().locator = locator;
+    xmlfactoryBuild_.setLocator(locator);
   }
 
   /// Gathers the text of the innermost element into runs for `addText`.
   void characters(const XMLCh* const chars, const XMLSize_t length) final {
-    xmlfactoryBuild_.gather(chars, length);
+    xmlfactoryBuild_.characters(chars, length);
   }
 
   /// Creates the product of an element and pushes it onto the build stack.
   void startElement(const XMLCh* const uri, const XMLCh* const localname,
                     const XMLCh* const qname,
                     const xercesc::Attributes& attrs) final {
-    auto& frame = xmlfactoryBuild_.frame();
-    if (frame.stack.size() + frame.skipping >= options().maxDepth) {
-      std::ostringstream message;
-      message << "Nesting too deep. : limit=" << options().maxDepth;
-      throw CreateError(message.str(), CreateError::Kind::kNestingTooDeep);
-    }
-    xmlfactoryBuild_.countElement();
-    if (frame.skipping > 0) {
-      ++frame.skipping;
-      return;
-    }
-    xmlfactoryBuild_.attempt([this] { xmlfactoryBuild_.flushText(); });
-    const XMLCh* key = qname;
-    if (options().keys == ElementKey::kNamespace) {
-      frame.key.clear();
-      if (*uri != 0) frame.key.append(1, u'{').append(uri).append(1, u'}');
-      frame.key.append(localname);
-      key = frame.key.c_str();
-    }
-    Product* parent = frame.stack.empty() ? nullptr : frame.stack.back().get();
-    const Element element = detail::ElementAccess::make(
-        attrs, qname, uri, localname, frame.stack.size() + 1, frame.locator,
-        frame.document, parent);
-    std::unique_ptr<Product> product;
-    const bool made = xmlfactoryBuild_.attempt([&] {
-      product = xmlfactoryProduct_(key, element);
-      if (product && options().ids == Ids::kIndex) {
-        xmlfactoryBuild_.index(attrs, product.get(), element.place());
-      }
-    });
-    if (!made || !product) {
-      frame.skipping = 1;  // passed over, with everything in it
-      return;
-    }
-    frame.stack.push_back(std::move(product));
+    xmlfactoryBuild_.startElement(uri, localname, qname, attrs);
   }
 
   /// Hands the finished product of an element to its parent's product.
   void endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
                   const XMLCh* const /*qname*/) final {
-    auto& frame = xmlfactoryBuild_.frame();
-    if (frame.skipping > 0) {
-      --frame.skipping;
-      return;
-    }
-    xmlfactoryBuild_.attempt([this] { xmlfactoryBuild_.flushText(); });
-    auto& stack = frame.stack;
-    if (stack.size() < 2) return;
-    std::unique_ptr<Product> child = std::move(stack.back());
-    stack.pop_back();
-    xmlfactoryBuild_.attempt(
-        [&] { addChild(stack.back().get(), std::move(child)); });
+    xmlfactoryBuild_.endElement();
   }
 
   /// Refuses a DOCTYPE that names an external DTD: what it declares would be
   /// silently missing, since the reader never reads it.
   void startDTD(const XMLCh* const /*name*/, const XMLCh* const /*publicId*/,
                 const XMLCh* const systemId) final {
-    if (systemId == nullptr) return;
-    std::ostringstream message;
-    message << "External DTD not allowed. : systemId=" << oneLine(systemId);
-    throw CreateError(message.str(), CreateError::Kind::kExternalDtd);
+    xmlfactoryBuild_.startDTD(systemId);
   }
 
   /// Refuses a general or parameter entity declaration.
   void internalEntityDecl(const XMLCh* const name,
                           const XMLCh* const /*value*/) final {
-    detail::refuseEntity(name);
+    xmlfactoryBuild_.refuseEntity(name);
   }
 
   /// Refuses an external general or parameter entity declaration.
   void externalEntityDecl(const XMLCh* const name,
                           const XMLCh* const /*publicId*/,
                           const XMLCh* const /*systemId*/) final {
-    detail::refuseEntity(name);
+    xmlfactoryBuild_.refuseEntity(name);
   }
 
   /// Ends the build at the first error that makes the document not
@@ -339,38 +292,108 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   }
 
  private:
-  static void xmlfactoryParseFile_(xercesc::SAX2XMLReader& reader,
-                                   const char* fileName) {
-    XMLCh* path = xercesc::XMLString::transcode(fileName);
-    xercesc::ArrayJanitor<XMLCh> release(
-        path, xercesc::XMLPlatformUtils::fgMemoryManager);
-    const xercesc::LocalFileInputSource source(path);
-    reader.parse(source);
+  friend class detail::BuildState<Product, FactoryUsingXml>;
+
+  // Runs `build`, which makes the document's name and builds it: running
+  // out of memory anywhere in it is a CreateError.
+  template <class Build>
+  static std::unique_ptr<Product> xmlfactoryGuard_(const Build& build) {
+    try {
+      return build();
+    } catch (const std::bad_alloc&) {
+      throw CreateError("Out of memory", CreateError::Kind::kOutOfMemory);
+    }
   }
 
-  // Runs `build` with the ids kept, and returns its tree with them.
+  // Builds the local file `fileName`, opened here once and parsed from the
+  // open file; a file that cannot be opened as one is left to the parser,
+  // which says why in its own words.
+  std::unique_ptr<Product> xmlfactoryFile_(const char* fileName,
+                                           detail::IdMap<Product>* keep) {
+    return xmlfactoryGuard_([&] {
+      detail::OpenedDocument opened = detail::openDocument(fileName);
+      if (opened.result.status != detail::OpenStatus::kOpened) {
+        detail::DocumentIdentity document;
+        document.name = fileName;
+        document.root = xmlfactoryBuild_.rootFor(nullptr);
+        return xmlfactoryBuild_.build(
+            [fileName](xercesc::SAX2XMLReader& reader,
+                       xercesc::MemoryManager& memory) {
+              XMLCh* path = xercesc::XMLString::transcode(fileName, &memory);
+              xercesc::ArrayJanitor<XMLCh> release(path, &memory);
+              const xercesc::LocalFileInputSource source(path, &memory);
+              reader.parse(source);
+            },
+            std::move(document), keep);
+      }
+      const detail::OpenedFile& file = opened.result.file;
+      const int descriptor = file.descriptor.get();
+      return xmlfactoryBuild_.build(
+          [descriptor, fileName](xercesc::SAX2XMLReader& reader,
+                                 xercesc::MemoryManager& memory) {
+            detail::parseDescriptor(reader, memory, descriptor, fileName,
+                                    nullptr);
+          },
+          detail::identityOf(file, fileName, xmlfactoryBuild_.rootFor(&file)),
+          keep);
+    });
+  }
+
+  // Builds the document that `source` supplies.
+  std::unique_ptr<Product> xmlfactorySource_(const xercesc::InputSource& source,
+                                             detail::IdMap<Product>* keep) {
+    return xmlfactoryGuard_([&] {
+      detail::DocumentIdentity document;
+      const XMLCh* id = source.getSystemId();
+      if (id != nullptr) document.name = toUtf8(id);
+      document.root = xmlfactoryBuild_.rootFor(nullptr);
+      return xmlfactoryBuild_.build(
+          [&source](xercesc::SAX2XMLReader& reader, xercesc::MemoryManager&) {
+            reader.parse(source);
+          },
+          std::move(document), keep);
+    });
+  }
+
+  // Builds the document held in `text`, read where it lies.
+  std::unique_ptr<Product> xmlfactoryString_(std::string_view text,
+                                             const char* name,
+                                             detail::IdMap<Product>* keep) {
+    return xmlfactoryGuard_([&] {
+      detail::DocumentIdentity document;
+      document.name = name;
+      document.bytes = text.size();
+      document.root = xmlfactoryBuild_.rootFor(nullptr);
+      return xmlfactoryBuild_.build(
+          [text, name](xercesc::SAX2XMLReader& reader,
+                       xercesc::MemoryManager& memory) {
+            xercesc::MemBufInputSource source(
+                reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                name, false, &memory);
+            source.setCopyBufToStream(false);
+            reader.parse(source);
+          },
+          std::move(document), keep);
+    });
+  }
+
+  // Runs `build` with an index kept, and returns its tree with it.
   template <class Build>
   Tree<Product> xmlfactoryTree_(const Build& build) {
-    if (xmlfactoryBuild_.building()) {
-      throw std::logic_error("createTree: a build is under way");
+    if (options().ids != Ids::kIndex) {
+      throw std::logic_error("createTree: ids are off (FactoryOptions::ids)");
     }
-    struct Keep {
-      detail::BuildState<Product, FactoryUsingXml>& state;
-      ~Keep() {
-        state.keepIds = false;
-        state.ids.clear();
-      }
-    } keep{xmlfactoryBuild_};
-    xmlfactoryBuild_.keepIds = true;
-    std::unique_ptr<Product> root = build();
-    return detail::TreeAccess::make(std::move(root),
-                                    xmlfactoryBuild_.ids.take());
+    detail::IdMap<Product> ids;
+    std::unique_ptr<Product> root = build(&ids);
+    return detail::TreeAccess::make(std::move(root), std::move(ids));
   }
 
   // Makes the product of `element`, whose key is `key`, as the policy for
   // unknown elements says; null passes over the element.
   std::unique_ptr<Product> xmlfactoryProduct_(const XMLCh* key,
                                               const Element& element) {
+    // The creator, the fallback's too, sees the element it makes.
+    const detail::CurrentElement current(element);
     const UnknownElements unknown = options().unknown;
     if (unknown != UnknownElements::kRefuse && !this->contains(key)) {
       if (unknown == UnknownElements::kFallback && xmlfactoryFallback_) {
@@ -383,7 +406,6 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
         return nullptr;
       }
     }
-    const detail::CurrentElement current(element);
     std::unique_ptr<Product> product = this->create(key, element.attributes());
     if (!product) {
       throw CreateError("Error in Construction",
@@ -395,7 +417,6 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   // The private members, named so that they hide no name that a derived
   // factory uses.
   detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_;
-  std::filesystem::path xmlfactoryRoot_;
   std::function<std::unique_ptr<Product>(const Element&)> xmlfactoryFallback_;
 };
 

@@ -18,8 +18,11 @@
 // destruction so that a test can see each product deleted exactly once.
 class Node {
  public:
-  explicit Node(std::u16string name) : name(std::move(name)), id(++created) {
+  // Counted only once registered, so that a node whose registration runs out
+  // of memory counts as never made.
+  explicit Node(std::u16string name) : name(std::move(name)), id(created + 1) {
     live().insert(id);
+    created = id;
   }
   virtual ~Node() {
     if (live().erase(id) == 0) ++deletedTwice;

@@ -3,242 +3,125 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <new>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLException.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/id_index.h>
-#include <xmlfactory/detail/include_path.h>
-#include <xmlfactory/detail/parse_memory.h>
-#include <xmlfactory/detail/reader.h>
-#include <xmlfactory/detail/relay.h>
+#include <xmlfactory/detail/include_resolver.h>
+#include <xmlfactory/detail/message.h>
+#include <xmlfactory/detail/parser_pool.h>
+#include <xmlfactory/detail/stop_reason.h>
+#include <xmlfactory/element.h>
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/place.h>
-#include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
 namespace detail {
 
-// Refuses the declaration of the entity `name`.
-[[noreturn]] inline void refuseEntity(const XMLCh* name) {
-  std::ostringstream message;
-  message << "Entity declaration not allowed. : name=" << oneLine(name);
-  throw CreateError(message.str(), CreateError::Kind::kEntityDeclaration);
-}
-
-// The builds of an XML-driven factory `Owner`. Each build has a frame of its
-// own: the stack of products whose elements have started and not yet ended,
-// where the parser stands, the text not yet delivered, and why the parse
-// stopped, if it did. A build started from within another (an include, say)
-// gets a new frame and a reader of its own, and the outer build's frame
-// stays as it was until the inner build returns. The readers are kept for
-// the next build at the same level of nesting.
+// The builds of an XML-driven factory `Owner`: it turns the parser's events
+// into products, and runs each build in a frame of its own (`BuildFrame`),
+// made and restored by `run`. A build that a creator starts (an include, or
+// a plain `create`) interrupts the one under way, which resumes as it was.
+// `Owner` supplies the products (`xmlfactoryProduct_`), `addChild` and
+// `addText`.
 template <class Product, class Owner>
 class BuildState {
  public:
-  struct Frame {
-    Frame() = default;
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-    // Deletes the products still on the stack, bottom first.
-    ~Frame() { clear(); }
-
-    // Deletes the products on the stack, bottom first, and empties it.
-    void clear() {
-      for (auto& product : stack) product.reset();
-      stack.clear();
-    }
-
-    std::vector<std::unique_ptr<Product>> stack;
-    // The name of the document, as the build was given it.
-    std::string document;
-    // The frame of the build that started this one, or the idle frame.
-    Frame* outer = nullptr;
-    // Whether the document is a local file, and its path as the file
-    // system resolves it, once known.
-    bool file = false;
-    std::filesystem::path resolved;
-    // Whether the parser reached the end of the document.
-    bool ended = false;
-    const xercesc::Locator* locator = nullptr;
-    // How deep the parser stands in an element that is passed over, with
-    // everything in it: 0 outside one.
-    std::size_t skipping = 0;
-    // The errors of content kept to be reported together.
-    ErrorList errors;
-    // The run of text read since the last element, comment or end tag: its
-    // length, whether held or not, and what is held of it, in pieces of
-    // at most kPiece units, so that holding it never copies what is held.
-    std::size_t runLength = 0;
-    std::basic_string<XMLCh> text;
-    std::vector<std::basic_string<XMLCh>> pieces;
-    // While a run is blank and blanks are skipped, it is held as (unit,
-    // count) pairs instead, so that a run that stays blank is never held.
-    std::vector<std::pair<XMLCh, std::size_t>> blanks;
-    // The key of the element being created, when keys are composed.
-    std::basic_string<XMLCh> key;
-    // Why the parse stopped: an exception from code outside the library,
-    // running out of memory at `failureLine` and `failureColumn`, or an
-    // error the parser reported (the last one, when it did not stop).
-    std::exception_ptr failure;
-    bool outOfMemory = false;
-    std::uint64_t failureLine = 0;
-    std::uint64_t failureColumn = 0;
-    std::optional<CreateError> parserError;
-  };
+  using Frame = BuildFrame<Product>;
+  using Index = IdIndex<Product>;
 
   // Builds for `factory` with `options`.
   BuildState(Owner& factory, const FactoryOptions& options)
-      : owner(factory), settings(options) {}
+      : owner(factory), settings(options), parsers(*this) {}
   BuildState(const BuildState&) = delete;
   BuildState& operator=(const BuildState&) = delete;
 
-  // After the parser library has been terminated, a reader can no longer be
-  // destroyed: it is abandoned, and its memory freed whole.
-  ~BuildState() {
-    if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) abandonParsers();
+  // Runs the build of a document of its own (not an include): `parse`
+  // parses it with the reader and memory it is given. Its ids, when the
+  // options ask for them, are its own: its references are resolved when it
+  // ends, and its index handed to `keep` when given. Returns the root, or
+  // throws with every product of this build deleted: a CreateError, or the
+  // exception that code outside the library threw.
+  template <class Parse>
+  std::unique_ptr<Product> build(const Parse& parse, DocumentIdentity document,
+                                 IdMap<Product>* keep = nullptr) {
+    Index ids;
+    if (level == 0) {
+      elements = 0;
+      budget.reset(std::max(settings.maxIncludeBytes, 64 * document.bytes));
+    }
+    std::unique_ptr<Product> root =
+        run(parse, std::move(document), &ids, 0, /*resolveAtEnd=*/true);
+    if (keep != nullptr) *keep = ids.take();
+    return root;
   }
 
-  // Runs one build of the document named `document` with `parse`, which
-  // parses with the reader it is given; `file` says whether the document is
-  // a local file, and `resolved` is its resolved path, when known. Returns
-  // the root, or throws with every product of this build deleted: a
-  // CreateError, or the exception that code outside the library threw.
-  template <class Parse>
-  std::unique_ptr<Product> build(const Parse& parse, std::string document,
-                                 bool file = false,
-                                 std::filesystem::path resolved = {}) {
-    // Before Initialize, and after Terminate, the parser has no memory.
-    if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
-      abandonParsers();
-      throw CreateError("Parser library not initialized.",
-                        CreateError::Kind::kParserNotStarted);
+  // Runs the build of the document that the innermost build includes as
+  // `href`, opened beneath the include root; its ids join the including
+  // build's index in a scope of their own, which `fate` decides.
+  std::unique_ptr<Product> include(std::string_view href,
+                                   const std::shared_ptr<IncludeFate>& fate) {
+    Frame& including = *current;
+    if (including.locator == nullptr) {
+      throw std::logic_error("include: no document is being read");
     }
-    if (builds >= settings.maxBuilds) {
-      std::ostringstream message;
-      message << "Nesting too deep. : builds=" << settings.maxBuilds;
-      throw CreateError(message.str(), CreateError::Kind::kNestingTooDeep);
+    OpenedInclude opened = resolver.open(chain(), href);
+    std::size_t scope = 0;
+    typename Index::Mark mark;
+    Index* ids = including.ids;
+    if (ids != nullptr && fate != nullptr) {
+      mark = ids->mark();
+      scope = ids->open(including.scope, fate);
     }
-    // The frame outlives the reader's parse, and its products are deleted,
-    // bottom first, when it goes out of scope.
-    Frame inner;
-    inner.document = std::move(document);
-    inner.outer = current;
-    inner.file = file;
-    inner.resolved = std::move(resolved);
-    if (builds == 0) elements = 0;
-    struct Restore {
-      BuildState& state;
-      Frame* outer;
-      std::size_t level;
-      typename IdIndex<Product>::Mark mark;
-      bool succeeded = false;
-      ~Restore() {
-        // A failed parse may leave its reader in any state, holding blocks
-        // the parser lost: the next build at this level makes a new one.
-        if (!succeeded && level < state.parsers.size()) {
-          state.parsers[level].reset();
-        }
-        // The ids of products that are gone go with them.
-        if (!succeeded) state.ids.rollback(mark);
-        state.current = outer;
-        --state.builds;
-      }
-    } restore{*this, current, builds, ids.mark()};
-    current = &inner;
-    ++builds;
     try {
-      parse(*parserAt(restore.level).reader);
-      if (inner.ended && inner.stack.size() == 1 && inner.errors.empty() &&
-          (builds > 1 || ids.references.empty() || resolve(inner))) {
-        std::unique_ptr<Product> root = std::move(inner.stack.back());
-        inner.stack.clear();
-        restore.succeeded = true;
-        if (builds == 1 && !keepIds) ids.clear();
-        return root;
-      }
-    } catch (const ParseStopped&) {
-    } catch (const xercesc::OutOfMemoryException&) {
-      inner.outOfMemory = true;
-    } catch (const std::bad_alloc&) {
-      inner.outOfMemory = true;
-    } catch (const xercesc::XMLException& error) {
-      inner.parserError = translated("XMLException : ", error.getMessage(), 0,
-                                     0, CreateError::Kind::kParserFailure);
-    } catch (const xercesc::SAXParseException& error) {
-      inner.parserError = parseError(error, inner.document);
-    }
-    // The products go first, so that the error has memory to be made in.
-    inner.clear();
-    try {
-      fail(inner);
-    } catch (CreateError& error) {
-      // An error placed in a build started from within another names where
-      // that one started it.
-      const Frame& outer = *restore.outer;
-      if (&outer != &idle && error.line() != 0 && outer.locator != nullptr) {
-        try {
-          ErrorPlace::includedFrom(
-              error, Place{outer.document, outer.locator->getLineNumber(),
-                           outer.locator->getColumnNumber()});
-        } catch (const std::bad_alloc&) {
-          // The error goes without the chain it had no memory for.
-        }
-      }
+      const int descriptor = opened.descriptor.get();
+      return run(
+          [descriptor, this, &opened](xercesc::SAX2XMLReader& reader,
+                                      xercesc::MemoryManager& memory) {
+            parseDescriptor(reader, memory, descriptor, opened.identity.name,
+                            &budget);
+          },
+          std::move(opened.identity), ids, scope, /*resolveAtEnd=*/false);
+    } catch (...) {
+      if (ids != nullptr && fate != nullptr) ids->rollback(mark);
       throw;
     }
   }
 
   // Runs `callback`, which may throw an error of content; when the options
-  // collect errors, such an error is kept, and false returned.
+  // collect errors and the policy keeps it, it is kept and false returned.
   template <class Callback>
   bool attempt(const Callback& callback) {
     Frame& frame = *current;
-    return frame.errors.attempt(settings.maxErrors, frame.locator,
-                                frame.document, callback);
+    return frame.errors.attempt(frame.locator, frame.document.name, callback);
   }
 
   // Runs `callback`, which may run code outside the library. Whatever it
   // throws is kept in the frame, and the parse is stopped: the parser
-  // unwinds before the build rethrows it. A CreateError without a place is
-  // placed where the parser stands, and so is running out of memory.
+  // unwinds before the build rethrows it.
   template <class Callback>
   void guarded(const Callback& callback) {
-    Frame& frame = *current;
     try {
       callback();
       return;
     } catch (const ParseStopped&) {
       throw;  // the cause is kept already
-    } catch (CreateError& error) {
-      ErrorPlace::place(error, frame.locator, frame.document);
-      frame.failure = std::current_exception();
-    } catch (const xercesc::OutOfMemoryException&) {
-      outOfMemoryAt(frame);
-    } catch (const std::bad_alloc&) {
-      outOfMemoryAt(frame);
     } catch (...) {
-      frame.failure = std::current_exception();
+      current->stop.keepCurrent(current->locator, current->document.name);
     }
     throw ParseStopped();
   }
@@ -246,388 +129,359 @@ class BuildState {
   // Keeps an error or warning that the parser reports and goes on from:
   // should the parse end early, it says why.
   void noteReport(const xercesc::SAXParseException& report) {
-    current->parserError = parseError(report, current->document);
+    current->stop.keepReport(report, current->document.name);
   }
 
-  // Ends the parse at the error `error`, which makes the document not
-  // well-formed.
+  // Ends the parse at `error`, which makes the document not well-formed.
   [[noreturn]] void stopAt(const xercesc::SAXParseException& error) {
     noteReport(error);
     throw ParseStopped();
   }
 
-  // Gathers `length` units of text for the innermost product, as the
-  // options say: nothing when text is not asked for, nothing without a
-  // product to take it, nothing of a run beyond the limit, and a blank
-  // start as counts. (The parser reports no text outside the root.)
-  void gather(const XMLCh* chars, std::size_t length) {
+  void setLocator(const xercesc::Locator* locator) {
+    current->locator = locator;
+  }
+
+  void endDocument() { current->ended = true; }
+
+  // Creates the product of an element and pushes it onto the stack.
+  void startElement(const XMLCh* uri, const XMLCh* localname,
+                    const XMLCh* qname, const xercesc::Attributes& attrs) {
+    Frame& frame = *current;
+    if (frame.stack.size() + frame.skipping >= settings.maxDepth) {
+      throw CreateError(
+          (Message("Nesting too deep. : limit=") << settings.maxDepth).str(),
+          CreateError::Kind::kNestingTooDeep);
+    }
+    countElement();
+    if (frame.skipping > 0) {
+      ++frame.skipping;
+      return;
+    }
+    flushText();
+    const XMLCh* key = qname;
+    if (settings.keys == ElementKey::kNamespace) {
+      frame.key.clear();
+      if (*uri != 0) frame.key.append(1, u'{').append(uri).append(1, u'}');
+      frame.key.append(localname);
+      key = frame.key.c_str();
+    }
+    const Element element = ElementAccess::make(
+        attrs, qname, uri, localname, frame.stack.size() + 1, frame.locator,
+        frame.document.name, frame.stack.top());
+    std::unique_ptr<Product> product;
+    typename Index::Mark mark;
+    if (frame.ids != nullptr) mark = frame.ids->mark();
+    const bool made = attempt([&] {
+      product = owner.xmlfactoryProduct_(key, element);
+      if (product && frame.ids != nullptr) {
+        index(attrs, product.get(), element.place());
+      }
+    });
+    if (!made || !product) {
+      // The ids of a product that is not made go with it.
+      if (frame.ids != nullptr) frame.ids->rollback(mark);
+      frame.skipping = 1;  // passed over, with everything in it
+      return;
+    }
+    frame.stack.push(std::move(product));
+  }
+
+  // Hands the finished product of an element to its parent's product.
+  void endElement() {
+    Frame& frame = *current;
+    if (frame.skipping > 0) {
+      --frame.skipping;
+      return;
+    }
+    flushText();
+    if (frame.stack.size() < 2) return;
+    std::unique_ptr<Product> child = frame.stack.pop();
+    attempt([&] { owner.addChild(frame.stack.top(), std::move(child)); });
+  }
+
+  // Refuses a DOCTYPE that names an external DTD: what it declares would
+  // be silently missing, since the reader never reads it.
+  void startDTD(const XMLCh* systemId) {
+    if (systemId == nullptr) return;
+    throw CreateError(
+        (Message("External DTD not allowed. : systemId=") << oneLine(systemId))
+            .str(),
+        CreateError::Kind::kExternalDtd);
+  }
+
+  // Refuses the declaration of the entity `name`, general or parameter.
+  [[noreturn]] void refuseEntity(const XMLCh* name) {
+    throw CreateError(
+        (Message("Entity declaration not allowed. : name=") << oneLine(name))
+            .str(),
+        CreateError::Kind::kEntityDeclaration);
+  }
+
+  // Gathers text for the innermost product, as the options say: nothing
+  // when text is not asked for, nothing without a product to take it.
+  // (The parser reports no text outside the root.)
+  void characters(const XMLCh* chars, std::size_t length) {
     if (settings.text == TextRuns::kNone) return;
     Frame& frame = *current;
     if (frame.stack.empty() || frame.skipping > 0) return;
-    frame.runLength += length;
-    if (frame.runLength > settings.maxTextRun) {
-      // The run is refused when it ends; nothing more of it is held.
-      release(frame);
-      return;
-    }
-    if (settings.text == TextRuns::kNonBlank && frame.text.empty()) {
-      std::size_t blank = 0;
-      for (; blank < length && isBlank(chars[blank]); ++blank) {
-        if (!frame.blanks.empty() &&
-            frame.blanks.back().first == chars[blank]) {
-          ++frame.blanks.back().second;
-        } else if (frame.blanks.size() < kBlankPairs) {
-          frame.blanks.emplace_back(chars[blank], 1);
-        } else {
-          break;  // a blank start that changes this often is held as text
-        }
-      }
-      if (blank == length) return;
-      for (const auto& [unit, count] : frame.blanks) {
-        hold(frame, nullptr, unit, count);
-      }
-      frame.blanks.clear();
-      chars += blank;
-      length -= blank;
-    }
-    hold(frame, chars, 0, length);
+    frame.text.gather(chars, length, settings.text, settings.maxTextRun,
+                      frame.locator->getLineNumber(),
+                      frame.locator->getColumnNumber());
   }
 
-  // Hands the run of text read so far to the innermost product, unless it
-  // is empty or blank and blanks are skipped. A run beyond the limit is
-  // refused here, where it ends.
+  // Ends the run of text at a piece of markup, handing it to the innermost
+  // product; its errors are placed where the run ends, and kept as the
+  // options say.
   void flushText() {
     Frame& frame = *current;
-    if (frame.runLength == 0) return;
-    const std::size_t length = frame.runLength;
-    frame.runLength = 0;
-    frame.blanks.clear();
-    if (length > settings.maxTextRun) {
-      std::ostringstream message;
-      message << "Text run too long. : limit=" << settings.maxTextRun;
-      throw CreateError(message.str(), CreateError::Kind::kTextTooLong);
-    }
-    if (!frame.pieces.empty()) {
-      // One copy of the run, made at once: the pieces go as it is made.
-      std::basic_string<XMLCh> whole;
-      whole.reserve(length);
-      whole += frame.text;
-      for (auto& piece : frame.pieces) {
-        whole += piece;
-        std::basic_string<XMLCh>().swap(piece);
-      }
-      frame.pieces.clear();
-      frame.text.swap(whole);
-    }
-    // The run is let go of even when addText throws, as a build that
-    // collects errors goes on.
-    struct Done {
-      Frame& frame;
-      ~Done() {
-        if (frame.text.capacity() > kPiece) {
-          release(frame);
-        } else {
-          frame.text.clear();
+    if (settings.text == TextRuns::kNone || frame.skipping > 0) return;
+    attempt([&] {
+      try {
+        frame.text.flush(settings.text, settings.maxTextRun,
+                         [&](std::basic_string_view<XMLCh> text) {
+                           owner.addText(frame.stack.top(), text);
+                         });
+      } catch (CreateError& error) {
+        if (error.line() == 0 && frame.text.endLine() != 0) {
+          ErrorPlace::set(error, frame.document.name, frame.text.endLine(),
+                          frame.text.endColumn());
         }
+        throw;
       }
-    } done{frame};
-    if (!frame.text.empty() &&
-        (settings.text == TextRuns::kAll || !isBlank(frame.text))) {
-      owner.addText(frame.stack.back().get(), frame.text);
-    }
+    });
   }
 
-  // Counts one more element read by this build and those it is in.
-  // @throws CreateError when that makes more than the options allow.
-  void countElement() {
-    if (++elements > settings.maxElements) {
-      std::ostringstream message;
-      message << "Too many elements. : limit=" << settings.maxElements;
-      throw CreateError(message.str(), CreateError::Kind::kTooManyElements);
-    }
-  }
-
-  // Finds the document that the innermost build includes as `href`:
-  // relative to that build's document, in `root` or, when `root` is empty,
-  // in the folder of the outermost document, which must be a file.
-  // @throws CreateError when the include is refused, missing or closes a
-  //   cycle; std::logic_error outside a build.
-  IncludeTarget includeTarget(std::string_view href,
-                              const std::filesystem::path& root) {
-    namespace fs = std::filesystem;
-    Frame& frame = *current;
-    if (&frame == &idle) throw std::logic_error("include: no build under way");
-    Frame* outermost = &frame;
-    while (outermost->outer != &idle) outermost = outermost->outer;
-    std::error_code error;
-    fs::path top;
-    if (!root.empty()) {
-      top = fs::canonical(root, error);
-    } else if (!resolvedPath(*outermost).empty()) {
-      top = resolvedPath(*outermost).parent_path();
-    }
-    fs::path folder = top;
-    fs::path folderName = top;
-    if (!resolvedPath(frame).empty()) {
-      folder = frame.resolved.parent_path();
-      folderName = fs::path(frame.document).parent_path();
-    }
-    IncludeTarget target = resolveInclude(top, folder, folderName, href);
-    for (Frame* open = &frame; open != &idle; open = open->outer) {
-      if (resolvedPath(*open) == target.file) {
-        std::string message = "Include cycle. : file=";
-        throw CreateError(appendOneLine(message, target.name),
-                          CreateError::Kind::kIncludeCycle);
-      }
-    }
-    return target;
-  }
-
-  // Indexes `product`, made of an element with `attributes` at `place`,
-  // under each id it has.
-  // @throws CreateError when another element has one of them.
-  void index(const xercesc::Attributes& attributes, Product* product,
-             const Place& place) {
-    for (const auto& name : idNames) {
-      const XMLCh* id = attributes.getValue(name.c_str());
-      if (id != nullptr) ids.add(id, product, place);
-    }
-  }
-
-  // Keeps a reference of the innermost build to `id`, from where the parser
-  // stands, to be resolved by `resolve` when the outermost build ends.
-  // @throws std::logic_error outside a build.
+  // Keeps a reference of the innermost build to `id`, to be resolved by
+  // `resolve` when the build that owns the index ends: placed where the
+  // parser stands, or, from a reference's `use`, where that reference is.
+  // @throws std::logic_error outside a build, or when ids are off.
   void refer(std::u16string_view id, std::function<bool(Product&)> resolve) {
     Frame& frame = *current;
-    if (&frame == &idle || frame.locator == nullptr) {
+    if (frame.locator == nullptr && frame.resolving == nullptr) {
       throw std::logic_error("refer: no build under way");
     }
-    typename IdIndex<Product>::Reference reference{
-        std::u16string(id), placeOf(frame), {}, std::move(resolve)};
-    for (Frame* outer = frame.outer; outer != &idle; outer = outer->outer) {
-      reference.includedFrom.insert(reference.includedFrom.begin(),
-                                    placeOf(*outer));
+    if (frame.ids == nullptr) {
+      throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
     }
-    ids.refer(std::move(reference));
+    typename Index::Reference reference{std::u16string(id), frame.place(), {},
+                                        std::move(resolve), frame.scope};
+    if (frame.resolving != nullptr) {
+      reference.includedFrom = frame.resolving->includedFrom;
+    } else {
+      for (Frame* outer = frame.outer; outer != &idle && outer->ids == frame.ids;
+           outer = outer->outer) {
+        reference.includedFrom.insert(reference.includedFrom.begin(),
+                                      outer->place());
+      }
+    }
+    frame.ids->refer(std::move(reference));
+  }
+
+  // The include root of an outermost document opened as `file` (null for
+  // one that is no file).
+  std::shared_ptr<const RootFolder> rootFor(const OpenedFile* file) const {
+    return resolver.rootFor(file);
+  }
+
+  // Sets the folder that includes must stay in.
+  void setIncludeRoot(const std::filesystem::path& root) {
+    resolver.setRoot(root);
   }
 
   // The names of the attributes that give an element its id.
   std::vector<std::u16string> idNames{u"id", u"xml:id"};
-  // The ids of the build under way, or of the last one when kept.
-  IdIndex<Product> ids;
-  // Whether the ids of a build are kept for its caller once it succeeds.
-  bool keepIds = false;
 
   // Whether a build is under way.
-  bool building() const { return builds > 0; }
-
-  // The frame of the innermost build, or of no build.
-  Frame& frame() { return *current; }
-
-  // The factory whose builds these are.
-  Owner& factory() { return owner; }
+  bool building() const { return level > 0; }
 
   // The options the factory was made with.
   const FactoryOptions& options() const { return settings; }
 
+  // The factory whose builds these are.
+  Owner& factory() { return owner; }
+
  private:
-  // A reader and what it uses, kept between builds at one level of nesting.
-  // Declared in this order so that the reader goes first.
-  struct Parser {
-    explicit Parser(BuildState& state)
-        : relay(state),
-          reader(
-              makeReader(memory, securityManager, relay, kAllGuards, &relay)) {}
-    ParseMemory memory;
-    xercesc::SecurityManager securityManager;
-    Relay<BuildState> relay;
-    std::unique_ptr<xercesc::SAX2XMLReader> reader;
-  };
-
-  // The most (unit, count) pairs that hold the blank start of a run.
-  static constexpr std::size_t kBlankPairs = 16;
-  // The units of one piece of a run held.
-  static constexpr std::size_t kPiece = std::size_t{1} << 16;
-
-  // Holds `length` more units of the run: those of `chars`, or `unit`
-  // repeated when `chars` is null.
-  static void hold(Frame& frame, const XMLCh* chars, XMLCh unit,
-                   std::size_t length) {
-    while (length > 0) {
-      std::basic_string<XMLCh>& piece =
-          frame.pieces.empty() ? frame.text : frame.pieces.back();
-      if (piece.size() == kPiece) {
-        frame.pieces.emplace_back().reserve(kPiece);
-        continue;
+  // Runs one build in a frame of its own, made here and restored on every
+  // way out; see `build` and `include`.
+  template <class Parse>
+  std::unique_ptr<Product> run(const Parse& parse, DocumentIdentity document,
+                               Index* ids, std::size_t scope,
+                               bool resolveAtEnd) {
+    // Before Initialize, and after Terminate, the parser has no memory.
+    if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
+      parsers.abandon();
+      throw CreateError("Parser library not initialized.",
+                        CreateError::Kind::kParserNotStarted);
+    }
+    if (level >= settings.maxBuilds) {
+      throw CreateError(
+          (Message("Nesting too deep. : builds=") << settings.maxBuilds).str(),
+          CreateError::Kind::kNestingTooDeep);
+    }
+    // The frame outlives the reader's parse, and its products are deleted,
+    // innermost first, when it goes out of scope.
+    Frame inner;
+    inner.document = std::move(document);
+    inner.outer = current;
+    inner.errors = ErrorList(settings.maxErrors);
+    inner.stop.setDocument(inner.document.name);
+    inner.ids = settings.ids == Ids::kIndex ? ids : nullptr;
+    inner.scope = scope;
+    struct Restore {
+      BuildState& state;
+      Frame* outer;
+      bool succeeded = false;
+      ~Restore() {
+        // A failed parse may leave its reader in any state: the next build
+        // at this level makes a new one.
+        if (!succeeded) state.parsers.discard(state.level - 1);
+        state.current = outer;
+        --state.level;
       }
-      const std::size_t count = std::min(length, kPiece - piece.size());
-      if (chars != nullptr) {
-        piece.append(chars, count);
-        chars += count;
-      } else {
-        piece.append(count, unit);
-      }
-      length -= count;
-    }
-  }
-
-  // Lets go of the run held and of its memory.
-  static void release(Frame& frame) {
-    std::basic_string<XMLCh>().swap(frame.text);
-    frame.pieces.clear();
-    frame.blanks.clear();
-  }
-
-  static bool isBlank(XMLCh c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-  }
-
-  static bool isBlank(const std::basic_string<XMLCh>& text) {
-    for (XMLCh c : text) {
-      if (!isBlank(c)) return false;
-    }
-    return true;
-  }
-
-  // The reader for builds at `level`, made when first needed.
-  Parser& parserAt(std::size_t level) {
-    if (parsers.size() <= level) parsers.resize(level + 1);
-    if (!parsers[level]) parsers[level] = std::make_unique<Parser>(*this);
-    return *parsers[level];
-  }
-
-  // Lets go of the readers without destroying them, which needs the parser
-  // library, and frees their memory whole.
-  void abandonParsers() {
-    for (auto& parser : parsers) {
-      if (parser) static_cast<void>(parser->reader.release());
-    }
-    parsers.clear();
-  }
-
-  // The resolved path of the document of `frame`, empty when it is no
-  // file or cannot be resolved.
-  static const std::filesystem::path& resolvedPath(Frame& frame) {
-    if (frame.file && frame.resolved.empty()) {
-      std::error_code error;
-      frame.resolved = std::filesystem::canonical(frame.document, error);
-    }
-    return frame.resolved;
-  }
-
-  static Place placeOf(const Frame& frame) {
-    if (frame.locator == nullptr) return Place{frame.document, 0, 0};
-    return Place{frame.document, frame.locator->getLineNumber(),
-                 frame.locator->getColumnNumber()};
-  }
-
-  // Resolves the references of the build, in the order they were made,
-  // while its tree stands, and returns whether all were. Errors of content
-  // are kept in `frame` as the options say, and the error that ends the
-  // resolving is kept as its failure.
-  bool resolve(Frame& frame) {
+    } restore{*this, current};
+    current = &inner;
+    ++level;
+    bool parsed = false;
     try {
-      resolveAll(frame);
-    } catch (const CreateError&) {
-      frame.failure = std::current_exception();
+      auto& parser = parsers.at(level - 1);
+      parse(*parser.reader, parser.memory);
+      parsed = true;
+    } catch (...) {
+      inner.stop.keepParserFailure();
+    }
+    // The parser's locator is gone with the parse.
+    inner.locator = nullptr;
+    if (parsed && inner.ended && inner.stack.size() == 1 &&
+        inner.errors.empty() &&
+        (!resolveAtEnd || inner.ids == nullptr || resolve(inner))) {
+      restore.succeeded = true;
+      return inner.stack.pop();
+    }
+    // The products go first, so that the error has memory to be made in.
+    inner.stack.clear();
+    try {
+      inner.stop.raise(inner.errors);
+    } catch (CreateError& error) {
+      // An error placed in a build started from within another names where
+      // that one started it.
+      const Frame& outer = *restore.outer;
+      if (outer.locator != nullptr && error.line() != 0) {
+        try {
+          ErrorPlace::includedFrom(error, outer.place());
+        } catch (const std::bad_alloc&) {
+          throw CreateError("Out of memory", outer.document.name,
+                            outer.locator->getLineNumber(),
+                            outer.locator->getColumnNumber(),
+                            CreateError::Kind::kOutOfMemory);
+        }
+      }
+      throw;
+    }
+  }
+
+  // Resolves the references of the build of `frame`, in the order they were
+  // made, while its tree stands, and returns whether all were. A reference
+  // that `use` asks for is placed where the reference that runs is, and
+  // resolved in the same pass. Errors of content are kept in `frame` as the
+  // options say, and the error that ends the resolving is kept as its
+  // failure.
+  bool resolve(Frame& frame) {
+    Index& ids = *frame.ids;
+    try {
+      for (std::size_t i = 0; i < ids.references().size(); ++i) {
+        typename Index::Reference running;
+        running.id = ids.references()[i].id;
+        running.place = ids.references()[i].place;
+        running.includedFrom = ids.references()[i].includedFrom;
+        running.scope = ids.references()[i].scope;
+        // The list may grow while `use` runs: the callback leaves it first.
+        std::function<bool(Product&)> use =
+            std::move(ids.references()[i].resolve);
+        if (!ids.adopted(running.scope)) continue;
+        frame.resolving = &running;
+        struct Done {
+          Frame& frame;
+          ~Done() { frame.resolving = nullptr; }
+        } done{frame};
+        frame.errors.attempt(nullptr, running.place.document, [&] {
+          try {
+            const IdEntry<Product>* found = ids.find(running.id);
+            if (found == nullptr) unknownId(running.id);
+            if (!use(*found->product)) wrongType(running.id);
+          } catch (CreateError& error) {
+            if (error.line() == 0) {
+              ErrorPlace::set(error, running.place.document,
+                              running.place.line, running.place.column);
+              for (auto outer = running.includedFrom.rbegin();
+                   outer != running.includedFrom.rend(); ++outer) {
+                ErrorPlace::includedFrom(error, *outer);
+              }
+            }
+            throw;
+          }
+        });
+      }
+    } catch (...) {
+      frame.stop.keepCurrent(nullptr, frame.document.name);
       return false;
     }
     return frame.errors.empty();
   }
 
-  void resolveAll(Frame& frame) {
-    for (const auto& reference : ids.references) {
-      frame.errors.attempt(
-          settings.maxErrors, nullptr, reference.place.document, [&] {
-            try {
-              const auto found = ids.ids.find(reference.id);
-              if (found == ids.ids.end()) unknownId(reference.id);
-              if (!reference.resolve(*found->second.product)) {
-                wrongType(reference.id);
-              }
-            } catch (CreateError& error) {
-              if (error.line() == 0) {
-                ErrorPlace::set(error, reference.place.document,
-                                reference.place.line, reference.place.column);
-                for (auto outer = reference.includedFrom.rbegin();
-                     outer != reference.includedFrom.rend(); ++outer) {
-                  ErrorPlace::includedFrom(error, *outer);
-                }
-              }
-              throw;
-            }
-          });
+  // Counts one more element read by the outermost build under way.
+  // @throws CreateError when that makes more than the options allow.
+  void countElement() {
+    if (++elements > settings.maxElements) {
+      throw CreateError(
+          (Message("Too many elements. : limit=") << settings.maxElements)
+              .str(),
+          CreateError::Kind::kTooManyElements);
     }
   }
 
-  void outOfMemoryAt(Frame& frame) {
-    frame.outOfMemory = true;
-    if (frame.locator != nullptr) {
-      frame.failureLine = frame.locator->getLineNumber();
-      frame.failureColumn = frame.locator->getColumnNumber();
-    }
-  }
-
-  static CreateError parseError(const xercesc::SAXParseException& error,
-                                const std::string& document) {
-    CreateError placed = translated(
-        "SAXParseException : ", error.getMessage(), error.getLineNumber(),
-        error.getColumnNumber(), CreateError::Kind::kParseError);
-    if (placed.line() != 0) {
-      ErrorPlace::set(placed, document, placed.line(), placed.column());
-    }
-    return placed;
-  }
-
-  // Throws why the build of `inner` failed: a CreateError, or the exception
-  // that code outside the library threw.
-  [[noreturn]] static void fail(Frame& inner) {
-    if (inner.outOfMemory) {
-      failWith(inner, CreateError("Out of memory",
-                                  inner.failureLine != 0 ? inner.document : "",
-                                  inner.failureLine, inner.failureColumn,
-                                  CreateError::Kind::kOutOfMemory));
-    }
-    if (inner.failure) {
-      if (inner.errors.empty()) std::rethrow_exception(inner.failure);
-      try {
-        std::rethrow_exception(inner.failure);
-      } catch (const CreateError& error) {
-        failWith(inner, error);
+  // Indexes `product`, made of an element with `attributes` at `place`,
+  // under each id it has; an element that gives the same id twice (as `id`
+  // and `xml:id`) is indexed once.
+  // @throws CreateError when another element has one of them.
+  void index(const xercesc::Attributes& attributes, Product* product,
+             const Place& place) {
+    Frame& frame = *current;
+    for (std::size_t i = 0; i < idNames.size(); ++i) {
+      const XMLCh* id = attributes.getValue(idNames[i].c_str());
+      if (id == nullptr) continue;
+      bool again = false;
+      for (std::size_t j = 0; j < i && !again; ++j) {
+        const XMLCh* earlier = attributes.getValue(idNames[j].c_str());
+        again = earlier != nullptr && std::u16string_view(earlier) == id;
       }
+      if (!again) frame.ids->add(id, product, place, frame.scope);
     }
-    if (inner.parserError) failWith(inner, *inner.parserError);
-    if (!inner.errors.empty()) throw inner.errors.finish(nullptr);
-    // The parser stopped without saying why.
-    throw CreateError("Error in Construction",
-                      CreateError::Kind::kConstruction);
   }
 
-  // Throws `error`, or, when errors were kept, the first of them with the
-  // list of all, `error` last.
-  [[noreturn]] static void failWith(Frame& frame, const CreateError& error) {
-    if (frame.errors.empty()) throw error;
-    throw frame.errors.finish(&error);
-  }
-
-  static CreateError translated(const char* prefix, const XMLCh* parserMessage,
-                                XMLFileLoc line, XMLFileLoc column,
-                                CreateError::Kind kind) {
-    std::ostringstream message;
-    message << prefix << oneLine(parserMessage);
-    return CreateError(message.str(), line, column, kind);
+  // The documents being read, innermost first.
+  std::vector<const DocumentIdentity*> chain() const {
+    std::vector<const DocumentIdentity*> documents;
+    for (const Frame* frame = current; frame != &idle; frame = frame->outer) {
+      documents.push_back(&frame->document);
+    }
+    return documents;
   }
 
   Owner& owner;
   const FactoryOptions settings;
   // The frame that callbacks outside any build use.
   Frame idle;
+  // The frame of the innermost build, or the idle one.
   Frame* current = &idle;
-  std::size_t builds = 0;
+  std::size_t level = 0;
   // The elements read by the outermost build under way, and its includes.
   std::size_t elements = 0;
+  // The bytes that the includes of the outermost build may still read.
+  ByteBudget budget;
+  IncludeResolver resolver;
   // One reader for each level of nesting that a build has reached.
-  std::vector<std::unique_ptr<Parser>> parsers;
+  ParserPool<BuildState> parsers;
 };
 
 }  // namespace detail

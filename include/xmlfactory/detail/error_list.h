@@ -80,16 +80,31 @@ constexpr bool isContentError(CreateError::Kind kind) {
   }
 }
 
+// Whether a build that collects errors keeps `error` and goes on: an error
+// of content, whose list, when it is the failure of a build within this one,
+// holds errors of content alone. An error of the form of a document or of a
+// limit ends the list, wherever it stands in it.
+inline bool goesOn(const CreateError& error) {
+  if (!isContentError(error.kind())) return false;
+  for (const CreateError& listed : error.errors()) {
+    if (!isContentError(listed.kind())) return false;
+  }
+  return true;
+}
+
 // The errors of content that one build has collected, up to `limit`.
 class ErrorList {
  public:
-  // Runs `callback`. When errors are collected, a CreateError of content
-  // that it throws is placed and kept, and false returned, unless it is the
-  // last that the limit allows: that one ends the parse, as any other error.
+  explicit ErrorList(std::size_t limit = 1) : limit_(limit) {}
+
+  // Runs `callback`. When errors are collected, a CreateError that it throws
+  // and that `goesOn` keeps is placed and kept, with the errors it lists,
+  // and false returned, unless they reach the limit: then it ends the parse,
+  // as any other error.
   template <class Callback>
-  bool attempt(std::size_t limit, const xercesc::Locator* locator,
-               const std::string& document, const Callback& callback) {
-    if (limit <= 1) {
+  bool attempt(const xercesc::Locator* locator, const std::string& document,
+               const Callback& callback) {
+    if (limit_ <= 1) {
       callback();
       return true;
     }
@@ -97,12 +112,12 @@ class ErrorList {
       callback();
       return true;
     } catch (CreateError& error) {
-      // The failure of a build within this one brings every error it lists.
-      if (!isContentError(error.kind())) throw;
+      if (!goesOn(error)) throw;
       ErrorPlace::place(error, locator, document);
-      const std::vector<CreateError> listed = error.errors();
-      if (errors.size() + listed.size() >= limit) throw;
-      errors.insert(errors.end(), listed.begin(), listed.end());
+      std::vector<CreateError> listed = error.errors();
+      if (errors.size() + listed.size() >= limit_) throw;
+      errors.reserve(errors.size() + listed.size());
+      for (CreateError& each : listed) errors.push_back(std::move(each));
       return false;
     }
   }
@@ -112,10 +127,13 @@ class ErrorList {
 
   // The error that ends the build: the first error kept, listing every
   // error kept and then `last`, the one that ended the parse, if any, with
-  // the errors it lists.
+  // the errors it lists; no more than the limit in all.
   CreateError finish(const CreateError* last) {
     if (last != nullptr) {
-      for (const CreateError& each : last->errors()) errors.push_back(each);
+      for (const CreateError& each : last->errors()) {
+        if (errors.size() >= limit_) break;
+        errors.push_back(each);
+      }
     }
     CreateError first = errors.front();
     ErrorPlace::attach(first, std::make_shared<const std::vector<CreateError>>(
@@ -125,6 +143,7 @@ class ErrorList {
   }
 
  private:
+  std::size_t limit_;
   std::vector<CreateError> errors;
 };
 

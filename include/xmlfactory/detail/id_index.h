@@ -4,24 +4,29 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/include_fate.h>
+#include <xmlfactory/detail/message.h>
 #include <xmlfactory/place.h>
 #include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
 namespace detail {
 
-// A product that an element with an id made, and where that element is.
+// A product that an element with an id made, where that element is, and
+// the scope of the build that made it.
 template <class Product>
 struct IdEntry {
   Product* product;
   Place place;
+  std::size_t scope = 0;
 };
 
 // The products of a build by id, in a map that finds them by any string
@@ -29,90 +34,173 @@ struct IdEntry {
 template <class Product>
 using IdMap = std::map<std::u16string, IdEntry<Product>, std::less<>>;
 
-// The ids of one build and its includes, and the references to them that
-// wait for the end of the build. What a failed build within the build added
-// is taken back, since its products are gone.
+// The ids of one outermost build and of the builds within it, and the
+// references that wait for its end.
+//
+// It changes as a transaction: each change is logged before it is made,
+// with room for its entry in the log taken first, so that running out of
+// memory at any allocation leaves the index as it was; `rollback` undoes
+// every change since a mark, which is how a failed build takes back what it
+// added. Each included document has a scope of its own, whose ids count
+// only while its root lives in the build: dropped, they are forgotten, and
+// they are found by references only once the root is adopted.
 template <class Product>
 class IdIndex {
  public:
   // A reference to `id` from `place` (reached through the includes
-  // `includedFrom`), and what to do with the product: false when the
-  // product is of the wrong type.
+  // `includedFrom`) in `scope`, and what to do with the product: false when
+  // the product is of the wrong type.
   struct Reference {
     std::u16string id;
     Place place;
     std::vector<Place> includedFrom;
     std::function<bool(Product&)> resolve;
+    std::size_t scope = 0;
   };
 
   // How much the index held at some point, to go back to.
   struct Mark {
-    std::size_t ids = 0;
+    std::size_t changes = 0;
     std::size_t references = 0;
+    std::size_t scopes = 0;
   };
 
-  // Indexes `product` under `id`, made at `place`.
-  // @throws CreateError of kind `kDuplicateId` when another element has it.
-  void add(std::u16string_view id, Product* product, const Place& place) {
-    auto [at, added] = ids.try_emplace(std::u16string(id), IdEntry<Product>{});
-    if (!added) {
+  IdIndex() = default;
+  IdIndex(IdIndex&&) noexcept = default;
+  IdIndex& operator=(IdIndex&&) noexcept = default;
+
+  // Opens the scope of a document included from `parent`, whose root's
+  // fate `fate` tells, and returns it.
+  std::size_t open(std::size_t parent, std::shared_ptr<IncludeFate> fate) {
+    scopes_.push_back(Scope{parent, std::move(fate)});
+    return scopes_.size();
+  }
+
+  // Indexes `product` under `id`, made at `place` in `scope`.
+  // @throws CreateError of kind `kDuplicateId` when a live element has it.
+  void add(std::u16string_view id, Product* product, const Place& place,
+           std::size_t scope) {
+    changes_.reserve(changes_.size() + 1);
+    IdEntry<Product> fresh{product, place, scope};
+    auto [at, added] = ids_.try_emplace(std::u16string(id), std::move(fresh));
+    if (added) {
+      changes_.push_back(Change{at, std::nullopt});
+      return;
+    }
+    if (!dropped(at->second.scope)) {
       const Place& first = at->second.place;
-      std::ostringstream message;
-      message << "Duplicate id. : id=" << oneLine(id)
-              << " first=" << first.document << ':' << first.line << ':'
-              << first.column;
+      Message message("Duplicate id. : id=");
+      message << oneLine(id) << " first=";
+      message.path(first.document) << ':' << first.line << ':' << first.column;
       throw CreateError(message.str(), CreateError::Kind::kDuplicateId);
     }
-    at->second = IdEntry<Product>{product, place};
-    order.push_back(at);
+    // The entry of a dropped document gives way.
+    Change change{at, std::move(at->second)};
+    at->second = std::move(fresh);
+    changes_.push_back(std::move(change));
   }
 
   // Keeps a reference, to be resolved when the build ends.
   void refer(Reference reference) {
-    references.push_back(std::move(reference));
+    references_.push_back(std::move(reference));
   }
 
-  Mark mark() const { return {order.size(), references.size()}; }
-
-  // Forgets what was added since `mark`.
-  void rollback(const Mark& mark) {
-    while (order.size() > mark.ids) {
-      ids.erase(order.back());
-      order.pop_back();
-    }
-    if (references.size() > mark.references) {
-      references.resize(mark.references);
-    }
+  Mark mark() const noexcept {
+    return {changes_.size(), references_.size(), scopes_.size()};
   }
 
-  void clear() { rollback(Mark()); }
+  // Undoes every change since `mark`, newest first.
+  void rollback(const Mark& mark) noexcept {
+    while (changes_.size() > mark.changes) {
+      Change& change = changes_.back();
+      if (change.previous) {
+        change.at->second = std::move(*change.previous);
+      } else {
+        ids_.erase(change.at);
+      }
+      changes_.pop_back();
+    }
+    while (references_.size() > mark.references) references_.pop_back();
+    while (scopes_.size() > mark.scopes) scopes_.pop_back();
+  }
 
-  // Hands over the ids, and forgets everything.
+  // The product indexed under `id` whose document's root is in the build.
+  const IdEntry<Product>* find(std::u16string_view id) const {
+    const auto found = ids_.find(id);
+    if (found == ids_.end() || !adopted(found->second.scope)) return nullptr;
+    return &found->second;
+  }
+
+  // Whether a reference made in `scope` belongs to the build.
+  bool adopted(std::size_t scope) const noexcept {
+    for (; scope != 0; scope = scopes_[scope - 1].parent) {
+      if (scopes_[scope - 1].fate->state != IncludeFate::State::kAdopted) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The references, in the order they were made; the list may grow while
+  // they are resolved.
+  std::vector<Reference>& references() noexcept { return references_; }
+
+  // Hands over the ids whose documents' roots are in the build, and
+  // forgets everything.
   IdMap<Product> take() {
-    order.clear();
-    references.clear();
-    return std::move(ids);
+    for (auto entry = ids_.begin(); entry != ids_.end();) {
+      entry = adopted(entry->second.scope) ? std::next(entry)
+                                           : ids_.erase(entry);
+    }
+    IdMap<Product> ids = std::move(ids_);
+    clear();
+    return ids;
   }
 
-  IdMap<Product> ids;
-  std::vector<Reference> references;
+  void clear() noexcept {
+    ids_.clear();
+    changes_.clear();
+    references_.clear();
+    scopes_.clear();
+  }
 
  private:
-  std::vector<typename IdMap<Product>::iterator> order;
+  // An entry added (`previous` empty) or replaced.
+  struct Change {
+    typename IdMap<Product>::iterator at;
+    std::optional<IdEntry<Product>> previous;
+  };
+
+  struct Scope {
+    std::size_t parent;
+    std::shared_ptr<IncludeFate> fate;
+  };
+
+  bool dropped(std::size_t scope) const noexcept {
+    for (; scope != 0; scope = scopes_[scope - 1].parent) {
+      if (scopes_[scope - 1].fate->state == IncludeFate::State::kDropped) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  IdMap<Product> ids_;
+  std::vector<Change> changes_;
+  std::vector<Reference> references_;
+  std::vector<Scope> scopes_;
 };
 
 // Throws that no element has the id `id`.
 [[noreturn]] inline void unknownId(std::u16string_view id) {
-  std::ostringstream message;
-  message << "Unknown id. : id=" << oneLine(id);
-  throw CreateError(message.str(), CreateError::Kind::kUnknownId);
+  throw CreateError((Message("Unknown id. : id=") << oneLine(id)).str(),
+                    CreateError::Kind::kUnknownId);
 }
 
 // Throws that the product of `id` is not of the type asked for.
 [[noreturn]] inline void wrongType(std::u16string_view id) {
-  std::ostringstream message;
-  message << "Wrong type. : id=" << oneLine(id);
-  throw CreateError(message.str(), CreateError::Kind::kWrongType);
+  throw CreateError((Message("Wrong type. : id=") << oneLine(id)).str(),
+                    CreateError::Kind::kWrongType);
 }
 
 }  // namespace detail

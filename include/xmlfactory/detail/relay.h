@@ -5,27 +5,24 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
+#include <xmlfactory/detail/stop_reason.h>
 
 namespace xmlfactory {
 namespace detail {
 
-// Thrown from a callback to end a parse whose cause the build has kept. It
-// passes through the parser, which catches only exceptions of its own, and
-// never leaves the library.
-struct ParseStopped {};
-
-// Stands between the reader and the factory of the build state `State`: it
-// passes every event on to the factory, and keeps whatever the factory's
-// code throws, so that nothing the parser might swallow or rewrite reaches
-// it. It also ends a run of text at a comment, and notes the end of the
-// document and the errors the parser goes on from.
+// The reader's handler for the build state `State`: it hands the events
+// that build (elements, text, the refusals of the DTD) to the state, and
+// the others to the factory's hooks, and keeps whatever either throws, so
+// that nothing the parser might swallow or rewrite reaches it. It also ends
+// a run of text at a comment, and notes the end of the document and the
+// errors the parser goes on from.
 template <class State>
 class Relay : public xercesc::DefaultHandler {
  public:
   explicit Relay(State& buildState) : state(buildState) {}
 
   void setDocumentLocator(const xercesc::Locator* const locator) override {
-    state.factory().setDocumentLocator(locator);
+    state.setLocator(locator);
   }
   void resetDocument() override {
     state.guarded([&] { state.factory().resetDocument(); });
@@ -34,21 +31,20 @@ class Relay : public xercesc::DefaultHandler {
     state.guarded([&] { state.factory().startDocument(); });
   }
   void endDocument() override {
-    state.frame().ended = true;
+    state.endDocument();
     state.guarded([&] { state.factory().endDocument(); });
   }
   void startElement(const XMLCh* const uri, const XMLCh* const localname,
                     const XMLCh* const qname,
                     const xercesc::Attributes& attrs) override {
-    state.guarded(
-        [&] { state.factory().startElement(uri, localname, qname, attrs); });
+    state.guarded([&] { state.startElement(uri, localname, qname, attrs); });
   }
-  void endElement(const XMLCh* const uri, const XMLCh* const localname,
-                  const XMLCh* const qname) override {
-    state.guarded([&] { state.factory().endElement(uri, localname, qname); });
+  void endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
+                  const XMLCh* const /*qname*/) override {
+    state.guarded([&] { state.endElement(); });
   }
   void characters(const XMLCh* const chars, const XMLSize_t length) override {
-    state.guarded([&] { state.factory().characters(chars, length); });
+    state.guarded([&] { state.characters(chars, length); });
   }
   void ignorableWhitespace(const XMLCh* const chars,
                            const XMLSize_t length) override {
@@ -81,16 +77,10 @@ class Relay : public xercesc::DefaultHandler {
       state.factory().error(exception);
     });
   }
-  // The factory's own handler ends the build with the exception it is
-  // given; whatever else it might throw is kept like any other.
+  // The first error that makes the document not well-formed ends the
+  // build.
   void fatalError(const xercesc::SAXParseException& exception) override {
-    state.guarded([&] {
-      try {
-        state.factory().fatalError(exception);
-      } catch (const xercesc::SAXParseException& error) {
-        state.stopAt(error);
-      }
-    });
+    state.stopAt(exception);
   }
   void resetErrors() override {
     state.guarded([&] { state.factory().resetErrors(); });
@@ -108,9 +98,9 @@ class Relay : public xercesc::DefaultHandler {
   void endCDATA() override {
     state.guarded([&] { state.factory().endCDATA(); });
   }
-  void startDTD(const XMLCh* const name, const XMLCh* const publicId,
+  void startDTD(const XMLCh* const /*name*/, const XMLCh* const /*publicId*/,
                 const XMLCh* const systemId) override {
-    state.guarded([&] { state.factory().startDTD(name, publicId, systemId); });
+    state.guarded([&] { state.startDTD(systemId); });
   }
   void endDTD() override {
     state.guarded([&] { state.factory().endDTD(); });
@@ -133,13 +123,13 @@ class Relay : public xercesc::DefaultHandler {
     });
   }
   void internalEntityDecl(const XMLCh* const name,
-                          const XMLCh* const value) override {
-    state.guarded([&] { state.factory().internalEntityDecl(name, value); });
+                          const XMLCh* const /*value*/) override {
+    state.guarded([&] { state.refuseEntity(name); });
   }
-  void externalEntityDecl(const XMLCh* const name, const XMLCh* const publicId,
-                          const XMLCh* const systemId) override {
-    state.guarded(
-        [&] { state.factory().externalEntityDecl(name, publicId, systemId); });
+  void externalEntityDecl(const XMLCh* const name,
+                          const XMLCh* const /*publicId*/,
+                          const XMLCh* const /*systemId*/) override {
+    state.guarded([&] { state.refuseEntity(name); });
   }
 
  private:

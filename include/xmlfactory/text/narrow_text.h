@@ -77,6 +77,16 @@ class NarrowView {
     return out;
   }
 
+  /// Appends the text to `bytes`, converted as `operator<<` writes it.
+  /// @throws std::bad_alloc when `bytes` cannot grow.
+  void appendTo(std::string& bytes) const {
+    char piece[detail::Conversion::kPieceBytes];
+    for (const XMLCh* text = text_; text != end_ && *text != 0;) {
+      bytes.append(piece,
+                   detail::Conversion::convertPiece(text, piece, oneLine_, end_));
+    }
+  }
+
  private:
   const XMLCh* text_;
   const XMLCh* end_;

@@ -1,0 +1,83 @@
+#ifndef XMLFACTORY_DETAIL_BUILD_FRAME_H_
+#define XMLFACTORY_DETAIL_BUILD_FRAME_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xercesc/sax/Locator.hpp>
+#include <xmlfactory/detail/error_list.h>
+#include <xmlfactory/detail/file_opener.h>
+#include <xmlfactory/detail/id_index.h>
+#include <xmlfactory/detail/product_stack.h>
+#include <xmlfactory/detail/stop_reason.h>
+#include <xmlfactory/detail/text_run.h>
+#include <xmlfactory/place.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// The document a build reads: its name as the caller gave it (or, for an
+// include, the name of the file that was read), and, for a file, who it is
+// (device and inode, so that cycles are found by what was opened), its
+// path as it was opened, its size, and the include root of its build.
+struct DocumentIdentity {
+  std::string name;
+  bool file = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;
+  std::uint64_t bytes = 0;
+  std::shared_ptr<const RootFolder> root;
+};
+
+// The state of one build: the products of the elements open in its
+// document, where the parser stands, the text not yet delivered, the
+// errors kept, and why the parse stopped, if it did. A build started from
+// within another gets a frame of its own; `outer` is the frame of the
+// build that started it.
+template <class Product>
+struct BuildFrame {
+  BuildFrame() = default;
+  BuildFrame(const BuildFrame&) = delete;
+  BuildFrame& operator=(const BuildFrame&) = delete;
+
+  ProductStack<Product> stack;
+  DocumentIdentity document;
+  BuildFrame* outer = nullptr;
+  // Where the parser stands, while it reads this frame's document.
+  const xercesc::Locator* locator = nullptr;
+  // Whether the parser reached the end of the document.
+  bool ended = false;
+  // How deep the parser stands in an element that is passed over, with
+  // everything in it: 0 outside one.
+  std::size_t skipping = 0;
+  ErrorList errors;
+  TextRun text;
+  // The key of the element being created, when keys are composed.
+  std::basic_string<XMLCh> key;
+  StopReason stop;
+  // The index that this build's ids go to, and its scope there.
+  IdIndex<Product>* ids = nullptr;
+  std::size_t scope = 0;
+  // While references are resolved: the reference that runs, whose place a
+  // reference asked for by its `use` takes.
+  const typename IdIndex<Product>::Reference* resolving = nullptr;
+
+  // Where the parser stands, or the frame's reference while resolving.
+  Place place() const {
+    if (locator != nullptr) {
+      return Place{document.name, locator->getLineNumber(),
+                   locator->getColumnNumber()};
+    }
+    if (resolving != nullptr) return resolving->place;
+    return Place{document.name, 0, 0};
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_BUILD_FRAME_H_

@@ -1,0 +1,226 @@
+#ifndef XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_
+#define XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/build_frame.h>
+#include <xmlfactory/detail/descriptor_input.h>
+#include <xmlfactory/detail/file_opener.h>
+#include <xmlfactory/detail/message.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// The path of the file open as `fd`, as the file system names it now, or
+// empty when it cannot tell.
+inline std::string pathOf(int fd) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string path(4096, '\0');
+  const ssize_t size = ::readlink(link.c_str(), path.data(), path.size());
+  if (size <= 0 || static_cast<std::size_t>(size) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(size));
+  return path;
+}
+
+// Describes the file open as `file`, named `name`, that lies in a
+// document's folder `root` (empty when it has none).
+inline DocumentIdentity identityOf(const OpenedFile& file, std::string name,
+                                   std::shared_ptr<const RootFolder> root) {
+  DocumentIdentity identity;
+  identity.name = std::move(name);
+  identity.file = true;
+  identity.device = file.identity.device;
+  identity.inode = file.identity.inode;
+  identity.path = pathOf(file.descriptor.get());
+  identity.root = std::move(root);
+  struct stat status;
+  if (::fstat(file.descriptor.get(), &status) == 0 && status.st_size > 0) {
+    identity.bytes = static_cast<std::uint64_t>(status.st_size);
+  }
+  return identity;
+}
+
+// Throws that the include `href` is refused with `what`, of kind `kind`.
+[[noreturn]] inline void refuseInclude(const char* what, std::string_view href,
+                                       CreateError::Kind kind) {
+  throw CreateError((Message(what) << " : href=").path(href).str(), kind);
+}
+
+// A document that an include opened, and who it is.
+struct OpenedInclude {
+  Descriptor descriptor;
+  DocumentIdentity identity;
+};
+
+// Finds and opens the documents that a build includes: beneath the include
+// root (the folder given to `setRoot`, or else that of the outermost
+// document), never following a link out of it, and only regular files; the
+// file opened is the file parsed, and cycles are found by what was opened.
+class IncludeResolver {
+ public:
+  // Sets the include root, resolved and opened now.
+  // @throws std::system_error when `root` is no folder.
+  void setRoot(const std::filesystem::path& root) {
+    root_ = std::make_shared<const RootFolder>(root.string());
+  }
+
+  // The root of a build of an outermost document opened as `file`: the set
+  // root, or else the document's own folder, resolved as it was opened.
+  std::shared_ptr<const RootFolder> rootFor(const OpenedFile* file) const {
+    if (root_ || file == nullptr) return root_;
+    const std::string path = pathOf(file->descriptor.get());
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    try {
+      return std::make_shared<const RootFolder>(
+          slash == 0 ? "/" : path.substr(0, slash));
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+  }
+
+  // Opens `href`, a relative path in UTF-8, from the document of the
+  // innermost build; `chain` lists the documents being read, innermost
+  // first.
+  // @throws CreateError when the include is refused, missing, no file, or
+  //   closes a cycle.
+  OpenedInclude open(const std::vector<const DocumentIdentity*>& chain,
+                     std::string_view href) const {
+    namespace fs = std::filesystem;
+    const DocumentIdentity& including = *chain.front();
+    const std::shared_ptr<const RootFolder>& root = chain.back()->root;
+    const std::string target(href);
+    if (!root || target.empty() || target.front() == '/') {
+      refuseInclude("Include refused.", href,
+                    CreateError::Kind::kIncludeRefused);
+    }
+    // From the folder of the including file, as it was opened; from the
+    // root for a document that is no file.
+    fs::path folder = root->path();
+    if (!including.path.empty()) folder = fs::path(including.path).parent_path();
+    // A path that leaves the root as written is refused before it is
+    // opened; the open itself refuses one that a link leads out.
+    const fs::path normal =
+        (folder / target).lexically_normal().lexically_relative(root->path());
+    if (normal.empty() || *normal.begin() == "..") {
+      refuseInclude("Include refused.", href,
+                    CreateError::Kind::kIncludeRefused);
+    }
+    OpenResult result =
+        openBeneath(root->descriptor(), beneath(folder, root->path(), target),
+                    (folder / target).string(), Resolution::kKernel);
+    switch (result.status) {
+      case OpenStatus::kOpened:
+        break;
+      case OpenStatus::kRefused:
+        refuseInclude("Include refused.", href,
+                      CreateError::Kind::kIncludeRefused);
+      case OpenStatus::kNotFound:
+      case OpenStatus::kFailed:
+        refuseInclude("Include not found.", href,
+                      CreateError::Kind::kIncludeNotFound);
+      case OpenStatus::kNotAFile:
+        refuseInclude("Include not a file.", href,
+                      CreateError::Kind::kIncludeNotFound);
+    }
+    DocumentIdentity identity =
+        identityOf(result.file, nameOf(including, root->path(), folder, target,
+                                       result.file),
+                   root);
+    for (const DocumentIdentity* open : chain) {
+      if (open->file && open->device == identity.device &&
+          open->inode == identity.inode) {
+        throw CreateError(
+            (Message("Include cycle. : file=").path(identity.name)).str(),
+            CreateError::Kind::kIncludeCycle);
+      }
+    }
+    return {std::move(result.file.descriptor), std::move(identity)};
+  }
+
+ private:
+  // The name of the file that an include opened: the including document's
+  // folder, as that document was named, joined with `href`, when that is
+  // the file read; the file's own path when a link made it another.
+  static std::string nameOf(const DocumentIdentity& including,
+                            const std::string& rootPath,
+                            const std::filesystem::path& folder,
+                            const std::string& href, const OpenedFile& file) {
+    namespace fs = std::filesystem;
+    const std::string read = pathOf(file.descriptor.get());
+    if (read != (folder / href).lexically_normal().string()) {
+      return read.empty() ? (folder / href).lexically_normal().string() : read;
+    }
+    if (!including.file) {
+      return (fs::path(rootPath) / href).lexically_normal().string();
+    }
+    return (fs::path(including.name).parent_path() / href)
+        .lexically_normal()
+        .string();
+  }
+
+  // The path to open beneath the root `rootPath` for `href` taken from
+  // `folder`, which is resolved: ".." that lead `href` are taken from the
+  // folder's own path, which holds no link, so that a path may go out and
+  // back in; a ".." after a name is left to the open, which knows whether
+  // that name is a link.
+  static std::string beneath(const std::filesystem::path& folder,
+                             const std::string& rootPath,
+                             const std::string& href) {
+    namespace fs = std::filesystem;
+    const fs::path path(href);
+    bool named = false;
+    for (const fs::path& part : path) {
+      if (part == "..") {
+        if (named) return (folder.lexically_relative(rootPath) / path).string();
+      } else if (part != ".") {
+        named = true;
+      }
+    }
+    return (folder / path).lexically_normal().lexically_relative(rootPath)
+        .string();
+  }
+
+  std::shared_ptr<const RootFolder> root_;
+};
+
+// Parses the document open as `fd`, named `name`, with `reader`, its input
+// taking its memory from `memory` and charging what it reads to `budget`.
+// @throws CreateError of kind `kIncludesTooLarge` when the budget runs out.
+inline void parseDescriptor(xercesc::SAX2XMLReader& reader,
+                            xercesc::MemoryManager& memory, int fd,
+                            const std::string& name, ByteBudget* budget) {
+  XMLCh* systemId = xercesc::XMLString::transcode(name.c_str(), &memory);
+  struct Release {
+    XMLCh* text;
+    xercesc::MemoryManager& memory;
+    ~Release() { memory.deallocate(text); }
+  } release{systemId, memory};
+  const DescriptorInputSource source(fd, systemId, budget, &memory);
+  try {
+    reader.parse(source);
+  } catch (const ByteBudgetExceeded&) {
+    throw CreateError(
+        (Message("Includes too large. : limit=") << budget->limit).str(),
+        CreateError::Kind::kIncludesTooLarge);
+  }
+}
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_

@@ -1,0 +1,62 @@
+#ifndef XMLFACTORY_DETAIL_MESSAGE_H_
+#define XMLFACTORY_DETAIL_MESSAGE_H_
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <xmlfactory/text/narrow_text.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// The message of an error, composed in a string. Unlike a string stream,
+// which swallows a failed allocation and stops writing, it throws
+// std::bad_alloc when memory runs out, so that a message is whole or not
+// made at all.
+class Message {
+ public:
+  explicit Message(std::string_view start) : text_(start) {}
+
+  Message& operator<<(std::string_view text) {
+    text_.append(text);
+    return *this;
+  }
+  Message& operator<<(const char* text) { return *this << std::string_view(text); }
+  Message& operator<<(char c) {
+    text_ += c;
+    return *this;
+  }
+  template <class Number,
+            std::enable_if_t<std::is_integral_v<Number> &&
+                                 !std::is_same_v<Number, char>,
+                             int> = 0>
+  Message& operator<<(Number number) {
+    text_.append(std::to_string(number));
+    return *this;
+  }
+  // Text of the document, in the encoding of the process locale.
+  Message& operator<<(const NarrowView& text) {
+    text.appendTo(text_);
+    return *this;
+  }
+
+  // A name of a file or an include in UTF-8, on one line: a line break as a
+  // space.
+  Message& path(std::string_view path) {
+    for (const char c : path) text_ += c == '\n' || c == '\r' ? ' ' : c;
+    return *this;
+  }
+
+  // Hands the message over.
+  std::string str() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_MESSAGE_H_

@@ -1,0 +1,76 @@
+#ifndef XMLFACTORY_DETAIL_PARSER_POOL_H_
+#define XMLFACTORY_DETAIL_PARSER_POOL_H_
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xmlfactory/detail/parse_memory.h>
+#include <xmlfactory/detail/reader.h>
+#include <xmlfactory/detail/relay.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// The readers of the builds of `State`, one for each level of nesting that
+// a build has reached, kept between builds.
+template <class State>
+class ParserPool {
+ public:
+  // A reader and what it uses, declared in this order so that the reader
+  // goes first.
+  struct Parser {
+    explicit Parser(State& state)
+        : relay(state),
+          reader(
+              makeReader(memory, securityManager, relay, kAllGuards, &relay)) {}
+    ParseMemory memory;
+    xercesc::SecurityManager securityManager;
+    Relay<State> relay;
+    std::unique_ptr<xercesc::SAX2XMLReader> reader;
+  };
+
+  explicit ParserPool(State& state) : state_(state) {}
+  ParserPool(const ParserPool&) = delete;
+  ParserPool& operator=(const ParserPool&) = delete;
+
+  // After the parser library has been terminated, a reader can no longer
+  // be destroyed: it is abandoned, and its memory freed whole.
+  ~ParserPool() {
+    if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) abandon();
+  }
+
+  // The reader for builds at `level`, made when first needed.
+  Parser& at(std::size_t level) {
+    if (parsers_.size() <= level) parsers_.resize(level + 1);
+    if (!parsers_[level]) parsers_[level] = std::make_unique<Parser>(state_);
+    return *parsers_[level];
+  }
+
+  // Destroys the reader at `level`, which a failed parse may have left in
+  // any state, holding blocks the parser lost.
+  void discard(std::size_t level) noexcept {
+    if (level < parsers_.size()) parsers_[level].reset();
+  }
+
+  // Lets go of the readers without destroying them, which needs the parser
+  // library, and frees their memory whole.
+  void abandon() noexcept {
+    for (auto& parser : parsers_) {
+      if (parser) static_cast<void>(parser->reader.release());
+    }
+    parsers_.clear();
+  }
+
+ private:
+  State& state_;
+  std::vector<std::unique_ptr<Parser>> parsers_;
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_PARSER_POOL_H_

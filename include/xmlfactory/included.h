@@ -1,0 +1,80 @@
+#ifndef XMLFACTORY_INCLUDED_H_
+#define XMLFACTORY_INCLUDED_H_
+
+#include <memory>
+#include <utility>
+
+#include <xmlfactory/detail/include_fate.h>
+
+namespace xmlfactory {
+
+namespace detail {
+struct IncludedAccess;
+}  // namespace detail
+
+/// The root of a document that `include` built, until the build adopts it.
+/// Taking the root (`release()`, or converting the handle to a
+/// `std::unique_ptr`) adopts it: the document's ids then count in the
+/// build's index. A handle that goes while it still holds the root deletes
+/// it, and the build forgets the document's ids and references with it.
+template <class Product>
+class Included {
+ public:
+  Included(Included&&) noexcept = default;
+  Included& operator=(Included&& other) noexcept {
+    drop();
+    root_ = std::move(other.root_);
+    fate_ = std::move(other.fate_);
+    return *this;
+  }
+  Included(const Included&) = delete;
+  Included& operator=(const Included&) = delete;
+  ~Included() { drop(); }
+
+  /// Hands the root over, and with it the document's ids to the build.
+  std::unique_ptr<Product> release() noexcept {
+    if (root_ && fate_) fate_->state = detail::IncludeFate::State::kAdopted;
+    return std::move(root_);
+  }
+
+  /// Hands the root over, as `release()` does.
+  operator std::unique_ptr<Product>() && noexcept {  // NOLINT
+    return release();
+  }
+
+  /// Returns the root, or null once it is handed over.
+  Product* get() const noexcept { return root_.get(); }
+  Product& operator*() const noexcept { return *root_; }
+  Product* operator->() const noexcept { return root_.get(); }
+  explicit operator bool() const noexcept { return root_ != nullptr; }
+
+ private:
+  friend struct detail::IncludedAccess;
+  Included(std::unique_ptr<Product> root,
+           std::shared_ptr<detail::IncludeFate> fate) noexcept
+      : root_(std::move(root)), fate_(std::move(fate)) {}
+
+  void drop() noexcept {
+    if (root_ && fate_) fate_->state = detail::IncludeFate::State::kDropped;
+    root_.reset();
+  }
+
+  std::unique_ptr<Product> root_;
+  std::shared_ptr<detail::IncludeFate> fate_;
+};
+
+namespace detail {
+
+// Makes the handle of an include.
+struct IncludedAccess {
+  template <class Product>
+  static Included<Product> make(std::unique_ptr<Product> root,
+                                std::shared_ptr<IncludeFate> fate) noexcept {
+    return Included<Product>(std::move(root), std::move(fate));
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_INCLUDED_H_
