@@ -30,6 +30,10 @@ class CollectingFactory : public NodeFactory {
     addCreator(u"Inc", [this](const Element&) {
       return createFromString("<N>\n<A/><N x='q'/></N>", "inner");
     });
+    // Builds a document with an error of content, then one of form.
+    addCreator(u"Bad", [this](const Element&) {
+      return createFromString("<N>\n<A/><N></M></N>", "bad");
+    });
     addCreator(u"N", [](const Element& element) {
       element.get<int>(u"x", 0);
       return std::make_unique<Node>(u"n");
@@ -246,6 +250,38 @@ TEST(FormatErrorTest, WritesTheFormOfCompilers) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(xmlfactory::formatError(c.error), c.line);
+  }
+}
+
+// One policy decides whether a build goes on after an error, wherever the
+// error arises: from the whole error and its list, never from its first
+// entry alone, and never past the limit.
+TEST_F(ErrorListTest, DecidesInOnePlace) {
+  const struct {
+    const char* name;
+    std::size_t limit;
+    const char* document;
+    const char* kinds;  // of the errors listed, in order
+  } cases[] = {
+      // An included document that is malformed after an unknown element
+      // ends the list, as one that is malformed at once does.
+      {"FormAfterContentInAnInclude", 10, "<N><Bad/><A/></N>",
+       "key-not-found parse-error "},
+      // A run ended by a comment is collected as one ended by a tag.
+      {"TextEndedByAComment", 10, "<N>bad<!--c--><A/></N>",
+       "creator key-not-found "},
+      {"TextEndedByATag", 10, "<N>bad<N/><A/></N>", "creator key-not-found "},
+      // The list of an include fills the list up to the limit, no further.
+      {"IncludeBeyondTheLimit", 3, "<N><A/><Inc/><B/></N>",
+       "key-not-found key-not-found bad-value "},
+  };
+  for (const auto& each : cases) {
+    CollectingFactory factory(each.limit);
+    std::string kinds;
+    for (const CreateError& error : failure(factory, each.document).errors()) {
+      kinds += std::string(to_string(error.kind())) + " ";
+    }
+    EXPECT_EQ(kinds, each.kinds) << each.name;
   }
 }
 

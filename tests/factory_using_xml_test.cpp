@@ -1208,4 +1208,54 @@ TEST(FactoryUsingXmlWithoutParser, RefusesToBuild) {
   }
 }
 
+// A product that reads its parent in its destructor, as one that keeps the
+// pointer `parent<P>()` gave it may, and records what it found.
+class Watcher : public Node {
+ public:
+  Watcher(std::u16string name, Node* parent, std::vector<std::u16string>& seen)
+      : Node(std::move(name)), parent(parent), seen(seen) {}
+  ~Watcher() override {
+    if (parent != nullptr) seen.push_back(name + u" in " + parent->name);
+  }
+
+ private:
+  Node* parent;
+  std::vector<std::u16string>& seen;
+};
+
+// A failed build deletes its unfinished products innermost first, as
+// unwinding would: each finds its parent alive.
+TEST_F(FactoryUsingXmlTest, DeletesUnfinishedProductsInnermostFirst) {
+  std::vector<std::u16string> seen;
+  NodeFactory factory;
+  factory.addCreator(u"W", [&seen](const xmlfactory::Element& element) {
+    return std::make_unique<Watcher>(
+        std::u16string(element.get<std::u16string>(u"name")),
+        element.parent<Node>(), seen);
+  });
+  EXPECT_NE(errorOf(factory, "<W name='a'><W name='b'><W name='c'><Unknown/>"
+                             "</W></W></W>"),
+            "(no error)");
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"c in b", u"b in a"}));
+}
+
+// A fallback that hands the element to a registered creator gives that
+// creator the element it makes, with its name, place and parent.
+TEST_F(FactoryUsingXmlTest, GivesTheFallbacksCreatorItsElement) {
+  NodeFactory factory({.unknown = UnknownElements::kFallback});
+  std::u16string seen;
+  factory.addCreator(u"Seen", [&seen](const xmlfactory::Element& element) {
+    seen = std::u16string(element.qualifiedName()) + u"@" +
+           std::u16string(1, u'0' + element.line()) + u" under " +
+           element.parent<Node>()->name;
+    return std::make_unique<Node>(u"seen");
+  });
+  factory.setFallback([&factory](const xmlfactory::Element& element) {
+    return factory.create(u"Seen", element.attributes());
+  });
+  EXPECT_EQ(shapeOf(*build(factory, "<Node name='r'>\n<Other/></Node>")),
+            "r(seen)");
+  EXPECT_EQ(seen, u"Other@2 under r");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -186,6 +187,15 @@ TEST_F(MemoryBoundsTest, BuildsLeaveNothingBehind) {
     const std::size_t afterOne = liveBlocks;
     for (int i = 0; i < 1000; ++i) buildOnce();
     EXPECT_EQ(liveBlocks, afterOne);
+  }
+}
+
+// The parse's memory refuses a size that leaves no room for its own header,
+// as the parser's memory refuses any size there is no memory for.
+TEST(ParseMemoryTest, RefusesASizeBeyondWhatItCanHold) {
+  xmlfactory::detail::ParseMemory memory;
+  for (const std::size_t size : {SIZE_MAX, SIZE_MAX - 8, SIZE_MAX - 15}) {
+    EXPECT_THROW(memory.allocate(size), xercesc::OutOfMemoryException);
   }
 }
 

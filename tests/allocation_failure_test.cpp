@@ -1,0 +1,534 @@
+// Fails each allocation of a build in turn, by replacing the global
+// allocation functions of this test program: every build must then end with
+// "Out of memory" (or as if nothing had failed, when the allocation was not
+// needed), delete every product, keep its messages whole, and leave the
+// factory able to build the document again.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/tree.h>
+
+#include "support/nodes.h"
+#include "support/xerces_test.h"
+
+namespace {
+
+// The allocations counted since `arm`, and the one of them armed to fail.
+// One thread only: the tests arm right before a build and disarm right
+// after, so that GoogleTest's own allocations are never counted.
+struct Allocations {
+  bool counting = false;
+  std::size_t made = 0;
+  std::size_t failAt = 0;  // 0: none fails
+  bool failed = false;     // whether the armed one was reached
+};
+Allocations allocations;
+
+// Counts the allocations made from now on, and fails the `k`-th of them
+// (none when `k` is 0).
+void arm(std::size_t k) { allocations = Allocations{true, 0, k, false}; }
+
+// Stops counting.
+void disarm() { allocations.counting = false; }
+
+// Returns a block of `size` bytes aligned to `alignment`, or null when it is
+// the allocation armed to fail.
+void* allocate(std::size_t size, std::size_t alignment) {
+  if (allocations.counting && ++allocations.made == allocations.failAt) {
+    allocations.failed = true;
+    return nullptr;
+  }
+  if (size == 0) size = 1;
+  if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+  void* block = nullptr;
+  return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+}
+
+void* allocateOrThrow(std::size_t size, std::size_t alignment) {
+  void* block = allocate(size, alignment);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+std::size_t bytes(std::align_val_t alignment) {
+  return static_cast<std::size_t>(alignment);
+}
+
+// Frees a block of `allocate`. Kept out of line, so that the compiler, which
+// knows std::free, does not take the replaced deletes for a mismatch.
+[[gnu::noinline]] void release(void* block) noexcept { std::free(block); }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocateOrThrow(size, 0); }
+void* operator new[](std::size_t size) { return allocateOrThrow(size, 0); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, bytes(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, bytes(alignment));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size, 0);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t alignment,
+                   const std::nothrow_t&) noexcept {
+  return allocate(size, bytes(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t&) noexcept {
+  return allocate(size, bytes(alignment));
+}
+void operator delete(void* block) noexcept { release(block); }
+void operator delete[](void* block) noexcept { release(block); }
+void operator delete(void* block, std::size_t) noexcept { release(block); }
+void operator delete[](void* block, std::size_t) noexcept { release(block); }
+void operator delete(void* block, std::align_val_t) noexcept { release(block); }
+void operator delete[](void* block, std::align_val_t) noexcept {
+  release(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+  release(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+  release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete(void* block, std::align_val_t,
+                     const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete[](void* block, std::align_val_t,
+                       const std::nothrow_t&) noexcept {
+  release(block);
+}
+
+namespace {
+
+using xmlfactory::CreateError;
+using xmlfactory::Element;
+using xmlfactory::ElementKey;
+using xmlfactory::Ids;
+using xmlfactory::TextRuns;
+using xmlfactory::UnknownElements;
+using Kind = CreateError::Kind;
+namespace fs = std::filesystem;
+
+// The tests' nodes with every feature of a build. Besides the elements of
+// IncludeFactory: <Ref to="ID"/> makes "ref", which takes "->NAME" from the
+// node with that id once the document is read; <TryInclude href="..."/>
+// makes "T" holding the included root, or "missing" when the include names
+// no file, and goes on; {urn:sweep}Item makes "Item" under namespace keys;
+// an unknown element given to the fallback becomes "?NAME", but Secret is
+// passed over; each run of text is appended to its node's name in brackets.
+class SweepFactory : public IncludeFactory {
+ public:
+  explicit SweepFactory(const xmlfactory::FactoryOptions& options)
+      : IncludeFactory(options) {
+    addCreator(u"Ref", [this](const Element& element) {
+      auto node = std::make_unique<Node>(u"ref");
+      refer<Node>(element.get<std::u16string>(u"to"),
+                  [self = node.get()](Node& target) {
+                    self->name += u"->" + target.name;
+                  });
+      return node;
+    });
+    addCreator(u"TryInclude", [this](const Element& element) {
+      auto node = std::make_unique<Node>(u"T");
+      const std::string href = element.get<std::string>(u"href");
+      try {
+        node->children.push_back(include(href));
+      } catch (const CreateError& error) {
+        if (error.kind() != Kind::kIncludeNotFound) throw;
+        node->name = u"missing";
+      }
+      return node;
+    });
+    addCreator(u"{urn:sweep}Item",
+               [](const Element&) { return std::make_unique<Node>(u"Item"); });
+    setFallback([](const Element& element) {
+      std::unique_ptr<Node> node;
+      if (element.localName() != u"Secret") {
+        node =
+            std::make_unique<Node>(u"?" + std::u16string(element.localName()));
+      }
+      return node;
+    });
+  }
+
+  void addText(Node* node, std::u16string_view text) override {
+    node->name.append(u"[").append(text).append(u"]");
+  }
+};
+
+// How a document is built: `create` from its file, `createFromString` from
+// its text, or `createTree` from its file, followed by the lookup of the id
+// "b".
+enum class Entry { kFile, kString, kTree };
+
+struct Settings {
+  TextRuns text;
+  ElementKey keys;
+  UnknownElements unknown;
+  std::size_t maxErrors;
+  Ids ids;
+};
+
+struct File {
+  const char* name;  // relative to the test's folder; null when unused
+  const char* content;
+};
+
+struct SweepCase {
+  const char* name;
+  Settings settings;
+  Entry entry;
+  File files[3];  // the document built first, then the ones it includes
+  // The unarmed outcome: the tree's shape (followed by " get(b)=NAME" for a
+  // tree), or "error: " and the errors, "kind: message", joined by " | ".
+  const char* expected;
+};
+
+void PrintTo(const SweepCase& sweepCase, std::ostream* out) {
+  *out << sweepCase.name;
+}
+
+constexpr Settings kPlain{TextRuns::kNone, ElementKey::kQualifiedName,
+                          UnknownElements::kRefuse, 1, Ids::kIgnore};
+constexpr Settings kIndexed{TextRuns::kNone, ElementKey::kQualifiedName,
+                            UnknownElements::kRefuse, 1, Ids::kIndex};
+
+const SweepCase kCases[] = {
+    {"TextNonBlank",
+     {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
+      1, Ids::kIgnore},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'>a &amp; <![CDATA[<b>]]><!-- ends a run --> c"
+       "<Node name='S'>  </Node>\n  <Node name='T'>t</Node></Node>"}},
+     "R[a & <b>][ c](S,T[t])"},
+    {"TextAll",
+     {TextRuns::kAll, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
+      Ids::kIgnore},
+     Entry::kString,
+     {{"main.xml", "<Node name='R'> <Node name='S'>x</Node>\n</Node>"}},
+     "R[ ][\n](S[x])"},
+    {"NamespaceKeys",
+     {TextRuns::kNone, ElementKey::kNamespace, UnknownElements::kRefuse, 1,
+      Ids::kIgnore},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R' xmlns:s='urn:sweep'><s:Item><Node/></s:Item>"
+       "<Item xmlns='urn:sweep'/></Node>"}},
+     "R(Item(Node),Item)"},
+    {"SkipUnknown",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kSkip, 1,
+      Ids::kIgnore},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'><Extra><Node name='lost'/></Extra>"
+       "<Node name='S'/></Node>"}},
+     "R(S)"},
+    {"Fallback",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kFallback,
+      1, Ids::kIgnore},
+     Entry::kString,
+     {{"main.xml",
+       "<Node name='R'><Extra><Node name='S'/></Extra>"
+       "<Secret><Node/></Secret><Node name='T'/></Node>"}},
+     "R(?Extra(S),T)"},
+    {"CollectedErrors",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 3,
+      Ids::kIndex},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'>\n<Include href='inc.xml'/>\n<Refuse/>\n<Unknown/>\n"
+       "<Node/></Node>"},
+      {"inc.xml", "<Node name='I'>\n<Ref/></Node>"}},
+     "error: missing-attribute: Missing attribute. : element=Ref attribute=to"
+     " | creator: Refused. | key-not-found: Key not found. : key=Unknown"},
+    {"CollectedErrorsNone",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 3,
+      Ids::kIndex},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'><Include href='inc.xml'/><Ref to='s'/>"
+       "<Node id='s' name='S'/></Node>"},
+      {"inc.xml", "<Node name='I'/>"}},
+     "R(I(I),ref->S,S)"},
+    {"NestedIncludes",
+     kPlain,
+     Entry::kFile,
+     {{"main.xml", "<Node name='R'><Include href='a.xml'/><Node/></Node>"},
+      {"a.xml", "<Node name='A'><Include href='sub/b.xml'/></Node>"},
+      {"sub/b.xml", "<Node name='B'/>"}},
+     "R(I(A(I(B))),Node)"},
+    {"IdsAndReferences",
+     kIndexed,
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'><Node id='a' name='A'/><Ref to='a'/><Ref to='c'/>"
+       "<Ref to='i'/><Include href='ids.xml'/><Node id='c' name='C'/></Node>"},
+      {"ids.xml", "<Node id='i' name='I'><Ref to='a'/></Node>"}},
+     "R(A,ref->A,ref->C,ref->I,I(I(ref->A)),C)"},
+    {"Tree",
+     kIndexed,
+     Entry::kTree,
+     {{"main.xml",
+       "<Node name='R'><Ref to='b'/><Node id='b' name='B'/></Node>"}},
+     "R(ref->B,B) get(b)=B"},
+    {"CaughtInclude",
+     kPlain,
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'><TryInclude href='gone.xml'/>"
+       "<TryInclude href='here.xml'/></Node>"},
+      {"here.xml", "<Node name='H'/>"}},
+     "R(missing,T(H))"},
+    {"Everything",
+     {TextRuns::kNonBlank, ElementKey::kQualifiedName,
+      UnknownElements::kFallback, 3, Ids::kIndex},
+     Entry::kTree,
+     {{"main.xml",
+       "<Node name='R'>intro<Node id='b' name='B'/>\n"
+       "  <Ref to='b'/><Ref to='deep'/><Ref to='late'/>\n"
+       "  <Mystery><Node name='kept'/></Mystery><Secret><Node/></Secret>\n"
+       "  <Include href='a.xml'/><TryInclude href='gone.xml'/>\n"
+       "  <Node id='late' name='L'>end</Node>\n</Node>"},
+      {"a.xml", "<Node name='A'>a<Include href='sub/b.xml'/></Node>"},
+      {"sub/b.xml", "<Node id='deep' name='D'><Ref to='b'/></Node>"}},
+     "R[intro](B,ref->B,ref->D,ref->L[end],?Mystery(kept),"
+     "I(A[a](I(D(ref->B)))),missing,L[end]) get(b)=B"},
+};
+
+// What a build came to.
+struct Outcome {
+  std::string shape;                // of a build that succeeded
+  std::vector<CreateError> errors;  // of one that failed with a CreateError
+  std::string thrown;               // what else it threw
+  bool reached = false;             // whether the armed allocation was reached
+  int live = 0;  // the products the build left alive once its root is gone
+};
+
+std::string describe(const CreateError& error) {
+  return std::string(to_string(error.kind())) + ": " + error.what();
+}
+
+std::string describe(const Outcome& outcome) {
+  if (!outcome.thrown.empty()) return "threw " + outcome.thrown;
+  if (outcome.errors.empty()) return outcome.shape;
+  std::string errors = "error: ";
+  for (const CreateError& error : outcome.errors) {
+    if (&error != &outcome.errors.front()) errors += " | ";
+    errors += describe(error);
+  }
+  return errors;
+}
+
+// Why `armed`, a build that ran out of memory somewhere, did not end as it
+// may: as `whole`, the build that did not, or with the errors that `whole`
+// found before that point followed by "Out of memory". Empty when it did.
+std::string faultOf(const Outcome& armed, const Outcome& whole) {
+  if (!armed.thrown.empty()) return describe(armed);
+  if (armed.live != 0) {
+    return std::to_string(armed.live) + " products left by " + describe(armed);
+  }
+  if (describe(armed) == describe(whole)) return "";
+  if (armed.errors.empty()) return "built " + describe(armed);
+  const CreateError& last = armed.errors.back();
+  bool fits = last.kind() == Kind::kOutOfMemory &&
+              std::string(last.what()) == "Out of memory" &&
+              armed.errors.size() <= whole.errors.size() + 1;
+  for (std::size_t i = 0; fits && i + 1 < armed.errors.size(); ++i) {
+    fits = describe(armed.errors[i]) == describe(whole.errors[i]);
+  }
+  return fits ? "" : "failed with " + describe(armed);
+}
+
+// The allocations to fail, of `n`: all of them up to 300; beyond, the first
+// 50 and the last 50 (where a build starts, ends and makes its errors) and
+// 200 spread evenly between them.
+std::vector<std::size_t> pointsOf(std::size_t n) {
+  std::vector<std::size_t> points;
+  if (n <= 300) {
+    for (std::size_t k = 1; k <= n; ++k) points.push_back(k);
+    return points;
+  }
+  for (std::size_t k = 1; k <= 50; ++k) points.push_back(k);
+  const std::size_t middle = n - 100;  // from 51 to n - 50
+  for (std::size_t i = 0; i < 200; ++i) {
+    points.push_back(51 + i * (middle - 1) / 199);
+  }
+  for (std::size_t k = n - 49; k <= n; ++k) points.push_back(k);
+  return points;
+}
+
+class AllocationFailure : public XercesTest,
+                          public ::testing::WithParamInterface<SweepCase> {
+ protected:
+  void SetUp() override {
+    XercesTest::SetUp();
+    for (const File& file : GetParam().files) {
+      if (file.name == nullptr) continue;
+      fs::create_directories((dir.path() / file.name).parent_path());
+      dir.write(file.name, file.content);
+    }
+    makeFactory();
+  }
+
+  // Makes a new factory with the case's settings.
+  void makeFactory() {
+    const Settings& settings = GetParam().settings;
+    xmlfactory::FactoryOptions options;
+    options.text = settings.text;
+    options.keys = settings.keys;
+    options.unknown = settings.unknown;
+    options.maxErrors = settings.maxErrors;
+    options.ids = settings.ids;
+    factory = std::make_unique<SweepFactory>(options);
+  }
+
+  // Builds the document with its `k`-th allocation failing (none when `k`
+  // is 0), and counts its allocations in `made`.
+  Outcome build(std::size_t k, std::size_t* made = nullptr) {
+    const SweepCase& param = GetParam();
+    const fs::path path = dir.path() / param.files[0].name;
+    const std::string document = param.files[0].content;
+    factory->calls.clear();
+    const int before = Node::alive();
+    std::unique_ptr<Node> root;
+    xmlfactory::Tree<Node> tree;
+    const Node* found = nullptr;
+    std::exception_ptr thrown;
+    arm(k);
+    try {
+      switch (param.entry) {
+        case Entry::kFile:
+          root = factory->create(path);
+          break;
+        case Entry::kString:
+          root = factory->createFromString(document, "main.xml");
+          break;
+        case Entry::kTree:
+          tree = factory->createTree(path);
+          found = &tree.get<Node>(u"b");
+          break;
+      }
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+    disarm();
+    Outcome outcome;
+    outcome.reached = allocations.failed;
+    if (made != nullptr) *made = allocations.made;
+    if (thrown) {
+      try {
+        std::rethrow_exception(thrown);
+      } catch (const CreateError& error) {
+        outcome.errors = error.errors();
+        // The error thrown is the first of those it lists.
+        if (describe(error) != describe(outcome.errors.front())) {
+          outcome.thrown = describe(error) + ", listing " + describe(outcome);
+        }
+      } catch (const std::bad_alloc&) {
+        outcome.thrown = "std::bad_alloc";
+      } catch (const std::exception& error) {
+        outcome.thrown = std::string("std::exception: ") + error.what();
+      } catch (...) {
+        outcome.thrown = "an exception of another type";
+      }
+    } else {
+      outcome.shape = shapeOf(root ? *root : *tree.root());
+      if (found != nullptr) {
+        outcome.shape += " get(b)=" + xmlfactory::toUtf8(found->name);
+      }
+    }
+    root.reset();
+    tree = xmlfactory::Tree<Node>();
+    outcome.live = Node::alive() - before;
+    return outcome;
+  }
+
+  std::unique_ptr<SweepFactory> factory;
+};
+
+// Each allocation of the build, or an even sample of them, fails in turn:
+// the build ends with "Out of memory" after the errors the document has
+// before that point, or as if nothing had failed; no product is left; and
+// the factory then builds the document whole again.
+TEST_P(AllocationFailure, EndsCleanlyWhereverMemoryRunsOut) {
+  const SweepCase& param = GetParam();
+  // The first build makes the readers the factory keeps; the second is the
+  // one every armed build repeats.
+  const Outcome whole = build(0);
+  ASSERT_EQ(describe(whole), param.expected);
+  ASSERT_EQ(whole.live, 0);
+  std::size_t n = 0;
+  ASSERT_EQ(describe(build(0, &n)), param.expected);
+
+  const std::vector<std::size_t> points = pointsOf(n);
+  std::vector<std::string> faults;
+  std::size_t unaffected = 0;  // ended as if no allocation had failed
+  std::size_t unreached = 0;   // ended before their k-th allocation
+  for (const std::size_t k : points) {
+    const Outcome armed = build(k);
+    std::string fault = faultOf(armed, whole);
+    if (!armed.reached) {
+      ++unreached;
+    } else if (fault.empty() && describe(armed) == describe(whole)) {
+      ++unaffected;
+    }
+    const Outcome again = build(0);
+    if (describe(again) != describe(whole) || again.live != 0) {
+      fault += "; unarmed, then: " + describe(again) + " with " +
+               std::to_string(again.live) + " products left";
+      // A factory left unable to build would fail every point after this
+      // one: the next point starts with a new factory, built with once.
+      makeFactory();
+      build(0);
+    }
+    if (!fault.empty()) {
+      faults.push_back("allocation " + std::to_string(k) + ": " + fault);
+    }
+  }
+  EXPECT_EQ(Node::deletedTwice, 0);
+  std::printf(
+      "%s: N=%zu allocations, %zu points tried, %zu unaffected, %zu not "
+      "reached\n",
+      param.name, n, points.size(), unaffected, unreached);
+  RecordProperty("allocations", static_cast<int>(n));
+  RecordProperty("points", static_cast<int>(points.size()));
+
+  std::string first;
+  for (std::size_t i = 0; i < faults.size() && i < 10; ++i) {
+    first += "\n  " + faults[i];
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << points.size()
+                              << " points went wrong; the first:" << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, AllocationFailure,
+                         ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
