@@ -18,34 +18,36 @@ setting: no external DTD|include/xmlfactory/detail/reader.h|default|reader->setF
 setting: no default entity resolution|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
 setting: no schema loading|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
 setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|
-refusal: external DTD|include/xmlfactory/factory_using_xml.h|default|if \(systemId == nullptr\) return;|return;
-refusal: entity declaration|include/xmlfactory/factory_using_xml.h|default|(internalEntityDecl\([^{]*\{)\s*detail::refuseEntity\(name\);|\1
-refusal: external entity declaration|include/xmlfactory/factory_using_xml.h|default|(externalEntityDecl\([^{]*\{)\s*detail::refuseEntity\(name\);|\1
+refusal: external DTD|include/xmlfactory/detail/build_state.h|default|if \(systemId == nullptr\) return;|return;
+refusal: entity declaration|include/xmlfactory/detail/relay.h|default|(internalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1
+refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1
 refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\) \{|if (false) {
-refusal: not well-formed|include/xmlfactory/factory_using_xml.h|default|throw exception;|(void)exception;
+refusal: not well-formed|include/xmlfactory/detail/relay.h|default|state\.stopAt\(exception\);|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
-local-file rule|include/xmlfactory/factory_using_xml.h|default|XMLCh\* path = .*?reader\.parse\(source\);|reader.parse(fileName);
-nesting cap|include/xmlfactory/factory_using_xml.h|default|frame\.stack\.size\(\) \+ frame\.skipping >= options\(\)\.maxDepth|false
-nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(builds >= settings\.maxBuilds\)|if (false)
+nesting cap|include/xmlfactory/detail/build_state.h|default|frame\.stack\.size\(\) \+ frame\.skipping >= settings\.maxDepth|false
+nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(level >= settings\.maxBuilds\)|if (false)
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
 nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
 all or nothing: the end of the document reached|include/xmlfactory/detail/build_state.h|default|inner\.ended && |
-all or nothing: what a callback throws is kept|include/xmlfactory/detail/build_state.h|default|\} catch \(\.\.\.\) \{\s*frame\.failure = std::current_exception\(\);|} catch (...) { throw;
-all or nothing: running out of memory placed|include/xmlfactory/detail/build_state.h|default|frame\.failureLine = frame\.locator->getLineNumber\(\);|
-readers: a new one after a failure|include/xmlfactory/detail/build_state.h|default|state\.parsers\[level\]\.reset\(\);|
+all or nothing: what a callback throws is kept|include/xmlfactory/detail/stop_reason.h|default|\} catch \(\.\.\.\) \{\s*thrown_ = std::current_exception\(\);|} catch (...) { throw;
+all or nothing: running out of memory placed|include/xmlfactory/detail/stop_reason.h|default|line_ = locator->getLineNumber\(\);|
+readers: a new one after a failure|include/xmlfactory/detail/build_state.h|default|if \(!succeeded\) state\.parsers\.discard\(state\.level - 1\);|
 strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|source\.setCopyBufToStream\(false\);|
 text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
-text: a blank start not held|include/xmlfactory/detail/build_state.h|default|if \(blank == length\) return;|
-text: the run limit|include/xmlfactory/detail/build_state.h|default|if \(length > settings\.maxTextRun\) \{|if (false) {
+text: a blank start not held|include/xmlfactory/detail/text_run.h|default|if \(blank == length\) return;|
+text: the run limit|include/xmlfactory/detail/text_run.h|default|if \(length > limit\) \{|if (false) {
 text: a comment ends a run|include/xmlfactory/detail/relay.h|default|state\.flushText\(\);\s*state\.factory\(\)\.comment|state.factory().comment
 text: comments still passed on|include/xmlfactory/detail/relay.h|default|(state\.flushText\(\);)\s*state\.factory\(\)\.comment\(chars, length\);|\1
-text: runs of blanks skipped|include/xmlfactory/detail/build_state.h|default|\(settings\.text == TextRuns::kAll \x7c\x7c !isBlank\(frame\.text\)\)|true
-text: a run ends at a start tag|include/xmlfactory/factory_using_xml.h|default|xmlfactoryBuild_\.attempt\(\[this\] \{ xmlfactoryBuild_\.flushText\(\); \}\);\s*const XMLCh\* key|const XMLCh* key
-keys: the namespace URI|include/xmlfactory/factory_using_xml.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
-cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.clear\(\);|
-children: each to its own parent|include/xmlfactory/factory_using_xml.h|default|addChild\(stack\.back\(\)\.get\(\)|addChild(stack.front().get()
+text: runs of blanks skipped|include/xmlfactory/detail/text_run.h|default|\(mode == TextRuns::kAll \x7c\x7c !isBlank\(text_\)\)|true
+text: a run ends at a start tag|include/xmlfactory/detail/build_state.h|default|flushText\(\);\s*const XMLCh\* key|const XMLCh* key
+text: placed where the run ends|include/xmlfactory/detail/build_state.h|default|if \(error\.line\(\) == 0 && frame\.text\.endLine\(\) != 0\) \{|if (false) {
+keys: the namespace URI|include/xmlfactory/detail/build_state.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
+cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.stack\.clear\(\);|
+children: each to its own parent|include/xmlfactory/detail/product_stack.h|default|products_\.back\(\)\.get\(\)|products_.front().get()
+deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|for (auto\& product : products_) product.reset(); products_.clear();
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
+freed: no size beyond the header|include/xmlfactory/detail/parse_memory.h|default|if \(size > std::numeric_limits<std::size_t>::max\(\) - sizeof\(Header\)\) \{|if (false) {
 values: integer range|include/xmlfactory/value_reader.h|default|T value\{\};\s*const auto \[stop, error\] = std::from_chars\(buffer, end, value, 10\);|long long wide{}; const auto [stop, error] = std::from_chars(buffer, end, wide, 10); T value = static_cast<T>(wide);
 values: whole integer|include/xmlfactory/value_reader.h|default| \x7c\x7c stop != end\)|)
 values: floating range|include/xmlfactory/value_reader.h|default|(std::chars_format::general\);\s*if \()error != std::errc\(\) \x7c\x7c |\1
@@ -56,28 +58,36 @@ strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!
 strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
 unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
 unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
-unknown: everything inside passed over|include/xmlfactory/factory_using_xml.h|default|\+\+frame\.skipping;|
+element: the fallback's creator sees it|include/xmlfactory/factory_using_xml.h|default|(// The creator, the fallback\'s too, sees the element it makes\.\s*)const detail::CurrentElement current\(element\);(.*?)(std::unique_ptr<Product> product = this->create)|\1\2const detail::CurrentElement current(element);\n    \3
+unknown: everything inside passed over|include/xmlfactory/detail/build_state.h|default|\+\+frame\.skipping;|
 unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
-errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit\) throw;|
-errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(error\.kind\(\)\)\) throw;|
-errors: a failed run let go of|include/xmlfactory/detail/build_state.h|default|struct Done \{.*?\} done\{frame\};|
-includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|&outer != &idle && error\.line\(\) != 0 && outer\.locator != nullptr|false
-includes: only a placed error|include/xmlfactory/detail/build_state.h|default|error\.line\(\) != 0 && outer\.locator|outer.locator
+errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
+errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default|if \(!goesOn\(error\)\) throw;|
+errors: one policy for a list|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|
+errors: no more than the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) >= limit_\) break;|
+errors: a failed run let go of|include/xmlfactory/detail/text_run.h|default|struct Done \{.*?\} done\{\*this\};|
+includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|if \(outer\.locator != nullptr && error\.line\(\) != 0\) \{|if (false) {
+includes: only a placed error|include/xmlfactory/detail/build_state.h|default|outer\.locator != nullptr && error\.line\(\) != 0|outer.locator != nullptr
 includes: listed errors name the include too|include/xmlfactory/detail/error_list.h|default|if \(error\.errors_\) \{.*?\n    \}\n|
-errors: a build within brings its list|include/xmlfactory/detail/error_list.h|default|errors\.insert\(errors\.end\(\), listed\.begin\(\), listed\.end\(\)\);|errors.push_back(listed.front());
-includes: an absolute path refused|include/xmlfactory/detail/include_path.h|default|relative\.has_root_path\(\) \x7c\x7c\s*|
-includes: leaving the root through ..|include/xmlfactory/detail/include_path.h|default|\x7c\x7c\s*!isWithin\(\(folder / relative\)\.lexically_normal\(\), root\)|
-includes: leaving the root through a link|include/xmlfactory/detail/include_path.h|default|if \(!isWithin\(file, root\)\) \{|if (false) {
-includes: none without a root|include/xmlfactory/detail/include_path.h|default|root\.empty\(\) \x7c\x7c |
-includes: only files|include/xmlfactory/detail/include_path.h|default|if \(type != fs::file_type::regular\) \{|if (false) {
-includes: a cycle refused|include/xmlfactory/detail/build_state.h|default|if \(resolvedPath\(\*open\) == target\.file\) \{|if (false) {
+errors: a build within brings its list|include/xmlfactory/detail/error_list.h|default|for \(CreateError& each : listed\) errors\.push_back\(std::move\(each\)\);|errors.push_back(std::move(listed.front()));
+includes: opened beneath the root|include/xmlfactory/detail/file_opener.h|default|how\.resolve = RESOLVE_BENEATH \x7c RESOLVE_NO_MAGICLINKS;|how.resolve = 0;
+includes: the walk stays beneath the root|include/xmlfactory/detail/file_opener.h|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
+includes: none without a root|include/xmlfactory/detail/include_resolver.h|default|if \(!root \x7c\x7c |if (
+includes: only files|include/xmlfactory/detail/file_opener.h|default|\x7c\x7c !S_ISREG\(status\.st_mode\)\) \{|) {
+includes: a cycle refused|include/xmlfactory/detail/include_resolver.h|default|if \(open->file && open->device == identity\.device &&|if (false \&\&
+includes: the name of the file read|include/xmlfactory/detail/include_resolver.h|default|if \(read != \(folder / href\)\.lexically_normal\(\)\.string\(\)\) \{|if (false) {
 budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
-budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|if \(builds == 0\) elements = 0;|
-ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!added\) \{|if (false) {
-ids: an unknown id refused|include/xmlfactory/detail/build_state.h|default|if \(found == ids\.ids\.end\(\)\) unknownId\(reference\.id\);|
-ids: the wrong type refused|include/xmlfactory/detail/build_state.h|default|if \(!reference\.resolve\(\*found->second\.product\)\) \{\s*wrongType\(reference\.id\);\s*\}|reference.resolve(*found->second.product);
-ids: a failed build takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(!succeeded\) state\.ids\.rollback\(mark\);|
-ids: kept only for a tree|include/xmlfactory/detail/build_state.h|default|if \(builds == 1 && !keepIds\) ids\.clear\(\);|
+budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|elements = 0;|
+budget: bytes of includes capped|include/xmlfactory/detail/descriptor_input.h|default|if \(got > budget->remaining\) \{|if (false) {
+ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!dropped\(at->second\.scope\)\) \{|if (false) {
+ids: one id under two names indexed once|include/xmlfactory/detail/build_state.h|default|if \(!again\) frame\.ids->add|frame.ids->add
+ids: an unknown id refused|include/xmlfactory/detail/build_state.h|default|if \(found == nullptr\) unknownId\(running\.id\);|
+ids: the wrong type refused|include/xmlfactory/detail/build_state.h|default|if \(!use\(\*found->product\)\) wrongType\(running\.id\);|use(*found->product);
+ids: a failed include takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(ids != nullptr && fate != nullptr\) ids->rollback\(mark\);|
+ids: an element not made takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(mark\);|
+ids: a change logged before it is made|include/xmlfactory/detail/id_index.h|default|changes_\.reserve\(changes_\.size\(\) \+ 1\);|
+ids: a dropped include forgotten|include/xmlfactory/detail/id_index.h|default| \x7c\x7c !adopted\(found->second\.scope\)\)|)
+references: the list may grow while they run|include/xmlfactory/detail/build_state.h|default|for \(std::size_t i = 0; i < ids\.references\(\)\.size\(\); \+\+i\)|for (std::size_t i = 0, n = ids.references().size(); i < n; ++i)
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST
 )

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -250,6 +251,40 @@ TEST(FormatErrorTest, WritesTheFormOfCompilers) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(xmlfactory::formatError(c.error), c.line);
+  }
+}
+
+// formatError writes UTF-8 whatever the process locale: in the C locale,
+// where what() writes '?' for what the locale cannot hold, the line keeps
+// the document's own text.
+TEST_F(ErrorListTest, FormatsInUtf8InEveryLocale) {
+  ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+  CollectingFactory factory(10);
+  CreateError error = failure(
+      factory,
+      "<!DOCTYPE N [<!ENTITY \u00e9t\u00e9 'x'>]><N/>");
+  EXPECT_STREQ(error.what(), "Entity declaration not allowed. : name=?t?");
+  EXPECT_EQ(xmlfactory::formatError(error),
+            "doc:1:31: entity-declaration: Entity declaration not allowed. : "
+            "name=\u00e9t\u00e9");
+  xmlfactory::FactoryOptions indexed;
+  indexed.ids = xmlfactory::Ids::kIndex;
+  NodeFactory ids(indexed);
+  const struct {
+    NodeFactory* factory;
+    const char* document;
+    const char* line;
+  } cases[] = {
+      {&factory, "<N>\n<\u00c9/></N>",
+       "doc:2:5: key-not-found: Key not found. : key=\u00c9"},
+      {&factory, "<N x='\u00e9'/>",
+       "doc:1:11: bad-value: Bad value. : element=N attribute=x "
+       "value=\u00e9"},
+      {&ids, "<Node><Node id='\u00e9'/><Node id='\u00e9'/></Node>",
+       "doc:1:35: duplicate-id: Duplicate id. : id=\u00e9 first=doc:1:21"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xmlfactory::formatError(failure(*c.factory, c.document)), c.line);
   }
 }
 

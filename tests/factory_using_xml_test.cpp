@@ -194,6 +194,19 @@ TEST_F(FactoryUsingXmlTest, FreesTheProductsBeforeReportingOutOfMemory) {
   EXPECT_EQ(Node::destroyedUnwinding, 0);
 }
 
+// Declarations that can never expand pass: an unparsed entity, which XML
+// never expands in content, and a predefined entity declared again, which
+// the parser keeps as it was.
+TEST_F(FactoryUsingXmlTest, AcceptsDeclarationsThatCannotExpand) {
+  const char* const documents[] = {
+      "<!DOCTYPE Node [<!NOTATION n SYSTEM 'x'>"
+      "<!ENTITY u SYSTEM 'u.bin' NDATA n>]><Node name='u'/>",
+      "<!DOCTYPE Node [<!ENTITY lt '&#38;#60;'>]><Node name='&lt;'/>",
+  };
+  EXPECT_EQ(shapeOf(*build(factory, documents[0])), "u");
+  EXPECT_EQ(shapeOf(*build(factory, documents[1])), "<");
+}
+
 TEST_F(FactoryUsingXmlTest, ReportsAMissingFileWithoutAPlace) {
   try {
     factory.create((dir.path() / "absent.xml").c_str());

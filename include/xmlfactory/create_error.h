@@ -116,6 +116,10 @@ class CreateError : public std::runtime_error {
   // Shared, so that copying the error, as throwing does, copies no list.
   std::shared_ptr<const std::vector<CreateError>> errors_;
   std::shared_ptr<const std::vector<Place>> includedFrom_;
+  // The message in UTF-8, when it quotes the document.
+  std::shared_ptr<const std::string> utf8_;
+
+  friend std::string formatError(const CreateError& error);
 };
 
 /// Returns the name of `kind`, such as "key-not-found": the kind's name in
@@ -172,9 +176,9 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
 }
 
 /// Writes `error` on one line as compilers and linters do, so that editors
-/// can jump to it: `document:line:column: kind: message`. The document is
-/// left out when it has no name, and the line and column when it has no
-/// place.
+/// can jump to it: `document:line:column: kind: message`, in UTF-8 whatever
+/// the process locale. The document is left out when it has no name, and
+/// the line and column when it has no place.
 inline std::string formatError(const CreateError& error) {
   std::string line = error.document();
   if (!line.empty()) line += ':';
@@ -183,7 +187,8 @@ inline std::string formatError(const CreateError& error) {
             std::to_string(error.column()) + ':';
   }
   if (!line.empty()) line += ' ';
-  return line.append(to_string(error.kind())).append(": ").append(error.what());
+  line.append(to_string(error.kind())).append(": ");
+  return line.append(error.utf8_ ? *error.utf8_ : std::string(error.what()));
 }
 
 }  // namespace xmlfactory

@@ -186,7 +186,7 @@ class Element {
             << " attribute=" << oneLine(name);
     if (value != nullptr) message << " value=" << oneLine(value);
     // The factory places it where the parser stands: at this element.
-    throw CreateError(message.str(), kind);
+    throw message.error(kind);
   }
 
   const xercesc::Attributes* attributes_;

@@ -406,7 +406,13 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
         return nullptr;
       }
     }
-    std::unique_ptr<Product> product = this->create(key, element.attributes());
+    std::unique_ptr<Product> product;
+    try {
+      product = this->create(key, element.attributes());
+    } catch (CreateError& error) {
+      detail::ErrorPlace::keyInUtf8(error, key);
+      throw;
+    }
     if (!product) {
       throw CreateError("Error in Construction",
                         CreateError::Kind::kConstruction);

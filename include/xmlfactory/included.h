@@ -20,7 +20,9 @@ struct IncludedAccess;
 template <class Product>
 class Included {
  public:
+  /// Takes the root over from `other`, which is left empty.
   Included(Included&&) noexcept = default;
+  /// Drops the root held, then takes the root over from `other`.
   Included& operator=(Included&& other) noexcept {
     drop();
     root_ = std::move(other.root_);
@@ -44,8 +46,11 @@ class Included {
 
   /// Returns the root, or null once it is handed over.
   Product* get() const noexcept { return root_.get(); }
+  /// Returns the root; the handle must hold it.
   Product& operator*() const noexcept { return *root_; }
+  /// Returns the root, as `get()` does.
   Product* operator->() const noexcept { return root_.get(); }
+  /// Returns whether the handle holds the root.
   explicit operator bool() const noexcept { return root_ != nullptr; }
 
  private:

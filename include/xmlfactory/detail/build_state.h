@@ -204,18 +204,15 @@ class BuildState {
   // be silently missing, since the reader never reads it.
   void startDTD(const XMLCh* systemId) {
     if (systemId == nullptr) return;
-    throw CreateError(
-        (Message("External DTD not allowed. : systemId=") << oneLine(systemId))
-            .str(),
-        CreateError::Kind::kExternalDtd);
+    throw (Message("External DTD not allowed. : systemId=")
+           << oneLine(systemId))
+        .error(CreateError::Kind::kExternalDtd);
   }
 
   // Refuses the declaration of the entity `name`, general or parameter.
   [[noreturn]] void refuseEntity(const XMLCh* name) {
-    throw CreateError(
-        (Message("Entity declaration not allowed. : name=") << oneLine(name))
-            .str(),
-        CreateError::Kind::kEntityDeclaration);
+    throw (Message("Entity declaration not allowed. : name=") << oneLine(name))
+        .error(CreateError::Kind::kEntityDeclaration);
   }
 
   // Gathers text for the innermost product, as the options say: nothing

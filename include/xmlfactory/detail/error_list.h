@@ -10,54 +10,10 @@
 
 #include <xercesc/sax/Locator.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/error_place.h>
 
 namespace xmlfactory {
 namespace detail {
-
-// Gives an error its place in a document, and its list of errors.
-struct ErrorPlace {
-  static void set(CreateError& error, const std::string& document,
-                  std::uint64_t line, std::uint64_t column) {
-    error.document_ = document;
-    error.line_ = line;
-    error.column_ = column;
-  }
-
-  // Places `error` where `locator` stands in `document`, unless it has a
-  // place already; names the document of one placed without a name.
-  static void place(CreateError& error, const xercesc::Locator* locator,
-                    const std::string& document) {
-    if (error.line() == 0 && locator != nullptr) {
-      set(error, document, locator->getLineNumber(),
-          locator->getColumnNumber());
-    } else if (error.line() != 0 && error.document_.empty()) {
-      error.document_ = document;
-    }
-  }
-
-  // Records that the build in which `error` is placed was started at
-  // `outer`, in the enclosing build; so are the errors it lists.
-  static void includedFrom(CreateError& error, const Place& outer) {
-    auto chain = std::make_shared<std::vector<Place>>();
-    chain->push_back(outer);
-    const std::vector<Place>& inner = error.includedFrom();
-    chain->insert(chain->end(), inner.begin(), inner.end());
-    error.includedFrom_ = std::move(chain);
-    if (error.errors_) {
-      std::vector<CreateError> listed = *error.errors_;
-      for (CreateError& each : listed) {
-        if (each.line() != 0) includedFrom(each, outer);
-      }
-      error.errors_ =
-          std::make_shared<const std::vector<CreateError>>(std::move(listed));
-    }
-  }
-
-  static void attach(CreateError& error,
-                     std::shared_ptr<const std::vector<CreateError>> list) {
-    error.errors_ = std::move(list);
-  }
-};
 
 // Whether a build that collects errors goes on after an error of `kind`:
 // one of the content of the document, not of its form or of a limit.

@@ -92,7 +92,7 @@ class IdIndex {
       Message message("Duplicate id. : id=");
       message << oneLine(id) << " first=";
       message.path(first.document) << ':' << first.line << ':' << first.column;
-      throw CreateError(message.str(), CreateError::Kind::kDuplicateId);
+      throw message.error(CreateError::Kind::kDuplicateId);
     }
     // The entry of a dropped document gives way.
     Change change{at, std::move(at->second)};
@@ -193,14 +193,14 @@ class IdIndex {
 
 // Throws that no element has the id `id`.
 [[noreturn]] inline void unknownId(std::u16string_view id) {
-  throw CreateError((Message("Unknown id. : id=") << oneLine(id)).str(),
-                    CreateError::Kind::kUnknownId);
+  throw (Message("Unknown id. : id=") << oneLine(id))
+      .error(CreateError::Kind::kUnknownId);
 }
 
 // Throws that the product of `id` is not of the type asked for.
 [[noreturn]] inline void wrongType(std::u16string_view id) {
-  throw CreateError((Message("Wrong type. : id=") << oneLine(id)).str(),
-                    CreateError::Kind::kWrongType);
+  throw (Message("Wrong type. : id=") << oneLine(id))
+      .error(CreateError::Kind::kWrongType);
 }
 
 }  // namespace detail

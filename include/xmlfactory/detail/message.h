@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
@@ -14,18 +16,21 @@ namespace detail {
 // The message of an error, composed in a string. Unlike a string stream,
 // which swallows a failed allocation and stops writing, it throws
 // std::bad_alloc when memory runs out, so that a message is whole or not
-// made at all.
+// made at all. Text of the document goes in the encoding of the process
+// locale, as `what()` has it, and beside it in UTF-8, for `formatError`.
 class Message {
  public:
-  explicit Message(std::string_view start) : text_(start) {}
+  explicit Message(std::string_view start) : text_(start), utf8_(start) {}
 
   Message& operator<<(std::string_view text) {
     text_.append(text);
+    utf8_.append(text);
     return *this;
   }
   Message& operator<<(const char* text) { return *this << std::string_view(text); }
   Message& operator<<(char c) {
     text_ += c;
+    utf8_ += c;
     return *this;
   }
   template <class Number,
@@ -33,27 +38,38 @@ class Message {
                                  !std::is_same_v<Number, char>,
                              int> = 0>
   Message& operator<<(Number number) {
-    text_.append(std::to_string(number));
-    return *this;
+    return *this << std::string_view(std::to_string(number));
   }
   // Text of the document, in the encoding of the process locale.
   Message& operator<<(const NarrowView& text) {
     text.appendTo(text_);
+    text.appendUtf8To(utf8_);
+    quoted_ = true;
     return *this;
   }
 
   // A name of a file or an include in UTF-8, on one line: a line break as a
   // space.
   Message& path(std::string_view path) {
-    for (const char c : path) text_ += c == '\n' || c == '\r' ? ' ' : c;
+    for (const char c : path) *this << (c == '\n' || c == '\r' ? ' ' : c);
     return *this;
   }
 
   // Hands the message over.
   std::string str() { return std::move(text_); }
 
+  // Makes the error of `kind` with the message, which keeps it in UTF-8
+  // too when it quotes the document.
+  CreateError error(CreateError::Kind kind) {
+    CreateError made(text_, kind);
+    if (quoted_) ErrorPlace::setUtf8(made, std::move(utf8_));
+    return made;
+  }
+
  private:
   std::string text_;
+  std::string utf8_;
+  bool quoted_ = false;
 };
 
 }  // namespace detail

@@ -126,9 +126,8 @@ class StopReason {
                   CreateError::Kind kind) noexcept {
     try {
       parserError_.reset();
-      parserError_.emplace((Message(prefix) << oneLine(message)).str(),
-                           line != 0 ? document : std::string(), line,
-                           column, kind);
+      parserError_.emplace((Message(prefix) << oneLine(message)).error(kind));
+      if (line != 0) ErrorPlace::set(*parserError_, document, line, column);
     } catch (...) {
       outOfMemory_ = true;
     }

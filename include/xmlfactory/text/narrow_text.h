@@ -11,6 +11,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 #include <xmlfactory/detail/conversion.h>
+#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 
@@ -75,6 +76,31 @@ class NarrowView {
     }
     out << bytes;
     return out;
+  }
+
+  /// Appends the text to `bytes` in UTF-8, whatever the locale, on one line
+  /// when it is marked so.
+  /// @throws std::bad_alloc when `bytes` cannot grow.
+  void appendUtf8To(std::string& bytes) const {
+    const XMLCh* end = text_;
+    while (end != end_ && *end != 0) ++end;
+    const std::size_t start = bytes.size();
+    bytes += toUtf8(std::u16string_view(text_, static_cast<std::size_t>(end - text_)));
+    if (!oneLine_) return;
+    for (std::size_t i = start; i < bytes.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(bytes[i]);
+      if (c == '\r' || c == '\n') {
+        bytes[i] = ' ';
+      } else if (c == 0xC2 && i + 1 < bytes.size() &&
+                 static_cast<unsigned char>(bytes[i + 1]) == 0x85) {
+        bytes.replace(i, 2, " ");  // U+0085
+      } else if (c == 0xE2 && i + 2 < bytes.size() &&
+                 static_cast<unsigned char>(bytes[i + 1]) == 0x80 &&
+                 (static_cast<unsigned char>(bytes[i + 2]) == 0xA8 ||
+                  static_cast<unsigned char>(bytes[i + 2]) == 0xA9)) {
+        bytes.replace(i, 3, " ");  // U+2028, U+2029
+      }
+    }
   }
 
   /// Appends the text to `bytes`, converted as `operator<<` writes it.

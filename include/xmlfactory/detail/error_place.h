@@ -1,0 +1,87 @@
+#ifndef XMLFACTORY_DETAIL_ERROR_PLACE_H_
+#define XMLFACTORY_DETAIL_ERROR_PLACE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <xercesc/sax/Locator.hpp>
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/place.h>
+#include <xmlfactory/text/utf8.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// Gives an error its place in a document, and its list of errors.
+struct ErrorPlace {
+  static void set(CreateError& error, const std::string& document,
+                  std::uint64_t line, std::uint64_t column) {
+    error.document_ = document;
+    error.line_ = line;
+    error.column_ = column;
+  }
+
+  // Places `error` where `locator` stands in `document`, unless it has a
+  // place already; names the document of one placed without a name.
+  static void place(CreateError& error, const xercesc::Locator* locator,
+                    const std::string& document) {
+    if (error.line() == 0 && locator != nullptr) {
+      set(error, document, locator->getLineNumber(),
+          locator->getColumnNumber());
+    } else if (error.line() != 0 && error.document_.empty()) {
+      error.document_ = document;
+    }
+  }
+
+  // Records that the build in which `error` is placed was started at
+  // `outer`, in the enclosing build; so are the errors it lists.
+  static void includedFrom(CreateError& error, const Place& outer) {
+    auto chain = std::make_shared<std::vector<Place>>();
+    chain->push_back(outer);
+    const std::vector<Place>& inner = error.includedFrom();
+    chain->insert(chain->end(), inner.begin(), inner.end());
+    error.includedFrom_ = std::move(chain);
+    if (error.errors_) {
+      std::vector<CreateError> listed = *error.errors_;
+      for (CreateError& each : listed) {
+        if (each.line() != 0) includedFrom(each, outer);
+      }
+      error.errors_ =
+          std::make_shared<const std::vector<CreateError>>(std::move(listed));
+    }
+  }
+
+  static void attach(CreateError& error,
+                     std::shared_ptr<const std::vector<CreateError>> list) {
+    error.errors_ = std::move(list);
+  }
+
+  // Keeps the message "Key not found. : key=KEY" of `error` in UTF-8 too,
+  // for `formatError`, when it is that message.
+  static void keyInUtf8(CreateError& error, const char16_t* key) {
+    constexpr std::string_view kPrefix = "Key not found. : key=";
+    if (error.kind() != CreateError::Kind::kKeyNotFound || error.utf8_ ||
+        std::string_view(error.what()).substr(0, kPrefix.size()) != kPrefix) {
+      return;
+    }
+    std::string message(kPrefix);
+    for (const char c : toUtf8(key)) {
+      message += c == '\n' || c == '\r' ? ' ' : c;
+    }
+    setUtf8(error, std::move(message));
+  }
+
+  // Keeps the message of `error` in UTF-8 too, for `formatError`.
+  static void setUtf8(CreateError& error, std::string message) {
+    error.utf8_ = std::make_shared<const std::string>(std::move(message));
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_ERROR_PLACE_H_
