@@ -81,13 +81,13 @@ budget: counted again for each build|include/xmlfactory/detail/build_state.h|def
 budget: bytes of includes capped|include/xmlfactory/detail/descriptor_input.h|default|if \(got > budget->remaining\) \{|if (false) {
 ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!dropped\(at->second\.scope\)\) \{|if (false) {
 ids: one id under two names indexed once|include/xmlfactory/detail/build_state.h|default|if \(!again\) frame\.ids->add|frame.ids->add
-ids: an unknown id refused|include/xmlfactory/detail/build_state.h|default|if \(found == nullptr\) unknownId\(running\.id\);|
-ids: the wrong type refused|include/xmlfactory/detail/build_state.h|default|if \(!use\(\*found->product\)\) wrongType\(running\.id\);|use(*found->product);
+ids: an unknown id refused|include/xmlfactory/detail/references.h|default|if \(found == nullptr\) unknownId\(running\.id\);|
+ids: the wrong type refused|include/xmlfactory/detail/references.h|default|if \(!use\(\*found->product\)\) wrongType\(running\.id\);|use(*found->product);
 ids: a failed include takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(ids != nullptr && fate != nullptr\) ids->rollback\(mark\);|
 ids: an element not made takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(mark\);|
 ids: a change logged before it is made|include/xmlfactory/detail/id_index.h|default|changes_\.reserve\(changes_\.size\(\) \+ 1\);|
 ids: a dropped include forgotten|include/xmlfactory/detail/id_index.h|default| \x7c\x7c !adopted\(found->second\.scope\)\)|)
-references: the list may grow while they run|include/xmlfactory/detail/build_state.h|default|for \(std::size_t i = 0; i < ids\.references\(\)\.size\(\); \+\+i\)|for (std::size_t i = 0, n = ids.references().size(); i < n; ++i)
+references: the list may grow while they run|include/xmlfactory/detail/references.h|default|for \(std::size_t i = 0; i < ids\.references\(\)\.size\(\); \+\+i\)|for (std::size_t i = 0, n = ids.references().size(); i < n; ++i)
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST
 )

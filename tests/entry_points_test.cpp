@@ -245,8 +245,8 @@ TEST_P(EntryPoints, WorkOrFailTheBuildCleanly) {
 
 // Every build that a callback starts is a build of its own, with its own
 // ids; include is refused outside the reading of a document; a build that a
-// reference's use starts runs as any build outside a parse, and a reference it asks for is placed where the running
-// one is and resolved in the same pass.
+// reference's use starts runs as any build outside a parse, and a reference it
+// asks for is placed where the running one is and resolved in the same pass.
 const EntryCase kCases[] = {
     {Callback::kCreator, Call::kInclude, "R(K,C(X(ref->X)))"},
     {Callback::kCreator, Call::kRefer, "R(K,C->K)"},

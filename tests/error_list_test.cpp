@@ -260,9 +260,8 @@ TEST(FormatErrorTest, WritesTheFormOfCompilers) {
 TEST_F(ErrorListTest, FormatsInUtf8InEveryLocale) {
   ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
   CollectingFactory factory(10);
-  CreateError error = failure(
-      factory,
-      "<!DOCTYPE N [<!ENTITY \u00e9t\u00e9 'x'>]><N/>");
+  CreateError error =
+      failure(factory, "<!DOCTYPE N [<!ENTITY \u00e9t\u00e9 'x'>]><N/>");
   EXPECT_STREQ(error.what(), "Entity declaration not allowed. : name=?t?");
   EXPECT_EQ(xmlfactory::formatError(error),
             "doc:1:31: entity-declaration: Entity declaration not allowed. : "

@@ -1246,8 +1246,9 @@ TEST_F(FactoryUsingXmlTest, DeletesUnfinishedProductsInnermostFirst) {
         std::u16string(element.get<std::u16string>(u"name")),
         element.parent<Node>(), seen);
   });
-  EXPECT_NE(errorOf(factory, "<W name='a'><W name='b'><W name='c'><Unknown/>"
-                             "</W></W></W>"),
+  EXPECT_NE(errorOf(factory,
+                    "<W name='a'><W name='b'><W name='c'><Unknown/>"
+                    "</W></W></W>"),
             "(no error)");
   EXPECT_EQ(seen, (std::vector<std::u16string>{u"c in b", u"b in a"}));
 }

@@ -262,8 +262,8 @@ TEST_F(IncludeTest, CapsTheElementsOfABuildAndItsIncludes) {
 // out of the root, at any moment, never makes the build read outside it.
 TEST_F(IncludeTest, ReadsTheFileItChecked) {
   const fs::path root = dir.path() / "root";
-  const std::string main =
-      dir.write("root/main.xml", "<Node name='M'><Include href='swap.xml'/></Node>");
+  const std::string main = dir.write(
+      "root/main.xml", "<Node name='M'><Include href='swap.xml'/></Node>");
   std::atomic<bool> done{false};
   std::thread swapper([&] {
     for (int i = 0; i < 20000 && !done; ++i) {
@@ -309,7 +309,8 @@ TEST_F(IncludeTest, ResolvesTheRootOnce) {
             "<Node name='M'><Away/><Include href='a.xml'/></Node>");
   fs::current_path(dir.path());
   factory.setIncludeRoot("root");
-  const char* const document = "<Node name='S'><Away/><Include href='a.xml'/></Node>";
+  const char* const document =
+      "<Node name='S'><Away/><Include href='a.xml'/></Node>";
   std::string fromString = shapeOf(*factory.createFromString(document));
   IncludeFactory byDocument;
   byDocument.addCreator(u"Away", [](const Element&) {
@@ -369,10 +370,11 @@ TEST_F(IncludeTest, ForgetsTheIdsOfADroppedInclude) {
                         [&found](Node& node) { found = node.name; });
     return std::make_unique<Node>(u"ref");
   });
-  dir.write("root/defs.xml", "<Node name='defs'><Node id='x' name='x'/></Node>");
-  const std::string dropped = dir.write(
-      "root/dropped.xml",
-      "<Node><Peek href='defs.xml'/>\n<Ref to='x'/></Node>");
+  dir.write("root/defs.xml",
+            "<Node name='defs'><Node id='x' name='x'/></Node>");
+  const std::string dropped =
+      dir.write("root/dropped.xml",
+                "<Node><Peek href='defs.xml'/>\n<Ref to='x'/></Node>");
   try {
     indexed.create(dropped.c_str());
     ADD_FAILURE() << "no error";
@@ -381,9 +383,9 @@ TEST_F(IncludeTest, ForgetsTheIdsOfADroppedInclude) {
     EXPECT_EQ(error.line(), 2u);
   }
   EXPECT_EQ(found, u"");
-  const std::string kept = dir.write(
-      "root/kept.xml",
-      "<Node><Include href='defs.xml'/>\n<Ref to='x'/></Node>");
+  const std::string kept =
+      dir.write("root/kept.xml",
+                "<Node><Include href='defs.xml'/>\n<Ref to='x'/></Node>");
   EXPECT_EQ(shapeOf(*indexed.create(kept.c_str())), "Node(I(defs(x)),ref)");
   EXPECT_EQ(found, u"x");
   EXPECT_EQ(Node::alive(), 0);

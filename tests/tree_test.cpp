@@ -58,11 +58,10 @@ class IdFactory : public IncludeFactory {
     // <Spawn to="x"/>: x's callback builds a document of its own.
     addCreator(u"Spawn", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"spawn");
-      refer<Node>(element.get<std::u16string>(u"to"),
-                  [this, self = node.get()](Node&) {
-                    self->children.push_back(
-                        createFromString("<Node name='new' id='n'/>"));
-                  });
+      refer<Node>(element.get<std::u16string>(u"to"), [this, self = node.get()](
+                                                          Node&) {
+        self->children.push_back(createFromString("<Node name='new' id='n'/>"));
+      });
       return node;
     });
     addCreator(u"TryInclude", [this](const Element& element) {

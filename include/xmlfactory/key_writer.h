@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include <xmlfactory/detail/conversion.h>
+#include <xmlfactory/text/conversion.h>
 
 namespace xmlfactory {
 

@@ -24,6 +24,7 @@
 #include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/detail/parser_pool.h>
+#include <xmlfactory/detail/references.h>
 #include <xmlfactory/detail/stop_reason.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/factory_options.h>
@@ -204,14 +205,13 @@ class BuildState {
   // be silently missing, since the reader never reads it.
   void startDTD(const XMLCh* systemId) {
     if (systemId == nullptr) return;
-    throw (Message("External DTD not allowed. : systemId=")
-           << oneLine(systemId))
+    throw(Message("External DTD not allowed. : systemId=") << oneLine(systemId))
         .error(CreateError::Kind::kExternalDtd);
   }
 
   // Refuses the declaration of the entity `name`, general or parameter.
   [[noreturn]] void refuseEntity(const XMLCh* name) {
-    throw (Message("Entity declaration not allowed. : name=") << oneLine(name))
+    throw(Message("Entity declaration not allowed. : name=") << oneLine(name))
         .error(CreateError::Kind::kEntityDeclaration);
   }
 
@@ -261,13 +261,13 @@ class BuildState {
     if (frame.ids == nullptr) {
       throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
     }
-    typename Index::Reference reference{std::u16string(id), frame.place(), {},
-                                        std::move(resolve), frame.scope};
+    typename Index::Reference reference{
+        std::u16string(id), frame.place(), {}, std::move(resolve), frame.scope};
     if (frame.resolving != nullptr) {
       reference.includedFrom = frame.resolving->includedFrom;
     } else {
-      for (Frame* outer = frame.outer; outer != &idle && outer->ids == frame.ids;
-           outer = outer->outer) {
+      for (Frame* outer = frame.outer;
+           outer != &idle && outer->ids == frame.ids; outer = outer->outer) {
         reference.includedFrom.insert(reference.includedFrom.begin(),
                                       outer->place());
       }
@@ -351,7 +351,7 @@ class BuildState {
     inner.locator = nullptr;
     if (parsed && inner.ended && inner.stack.size() == 1 &&
         inner.errors.empty() &&
-        (!resolveAtEnd || inner.ids == nullptr || resolve(inner))) {
+        (!resolveAtEnd || inner.ids == nullptr || resolveReferences(inner))) {
       restore.succeeded = true;
       return inner.stack.pop();
     }
@@ -375,55 +375,6 @@ class BuildState {
       }
       throw;
     }
-  }
-
-  // Resolves the references of the build of `frame`, in the order they were
-  // made, while its tree stands, and returns whether all were. A reference
-  // that `use` asks for is placed where the reference that runs is, and
-  // resolved in the same pass. Errors of content are kept in `frame` as the
-  // options say, and the error that ends the resolving is kept as its
-  // failure.
-  bool resolve(Frame& frame) {
-    Index& ids = *frame.ids;
-    try {
-      for (std::size_t i = 0; i < ids.references().size(); ++i) {
-        typename Index::Reference running;
-        running.id = ids.references()[i].id;
-        running.place = ids.references()[i].place;
-        running.includedFrom = ids.references()[i].includedFrom;
-        running.scope = ids.references()[i].scope;
-        // The list may grow while `use` runs: the callback leaves it first.
-        std::function<bool(Product&)> use =
-            std::move(ids.references()[i].resolve);
-        if (!ids.adopted(running.scope)) continue;
-        frame.resolving = &running;
-        struct Done {
-          Frame& frame;
-          ~Done() { frame.resolving = nullptr; }
-        } done{frame};
-        frame.errors.attempt(nullptr, running.place.document, [&] {
-          try {
-            const IdEntry<Product>* found = ids.find(running.id);
-            if (found == nullptr) unknownId(running.id);
-            if (!use(*found->product)) wrongType(running.id);
-          } catch (CreateError& error) {
-            if (error.line() == 0) {
-              ErrorPlace::set(error, running.place.document,
-                              running.place.line, running.place.column);
-              for (auto outer = running.includedFrom.rbegin();
-                   outer != running.includedFrom.rend(); ++outer) {
-                ErrorPlace::includedFrom(error, *outer);
-              }
-            }
-            throw;
-          }
-        });
-      }
-    } catch (...) {
-      frame.stop.keepCurrent(nullptr, frame.document.name);
-      return false;
-    }
-    return frame.errors.empty();
   }
 
   // Counts one more element read by the outermost build under way.

@@ -36,8 +36,9 @@ struct ByteBudgetExceeded {};
 // budget, if it has one.
 class DescriptorStream : public xercesc::BinInputStream {
  public:
-  DescriptorStream(int fd, ByteBudget* budget, xercesc::MemoryManager* manager)
-      : fd(fd), budget(budget), manager(manager) {}
+  DescriptorStream(int descriptor, ByteBudget* charged,
+                   xercesc::MemoryManager* memory)
+      : fd(descriptor), budget(charged), manager(memory) {}
 
   XMLFilePos curPos() const override { return position; }
 
@@ -90,16 +91,16 @@ class DescriptorInputSource : public xercesc::InputSource {
  public:
   DescriptorInputSource(int fd, const XMLCh* systemId, ByteBudget* budget,
                         xercesc::MemoryManager* manager)
-      : xercesc::InputSource(systemId, manager), fd(fd), budget(budget) {}
+      : xercesc::InputSource(systemId, manager), fd_(fd), budget_(budget) {}
 
   xercesc::BinInputStream* makeStream() const override {
     xercesc::MemoryManager* const manager = getMemoryManager();
-    return new (manager) DescriptorStream(fd, budget, manager);
+    return new (manager) DescriptorStream(fd_, budget_, manager);
   }
 
  private:
-  int fd;
-  ByteBudget* budget;
+  int fd_;
+  ByteBudget* budget_;
 };
 
 }  // namespace detail

@@ -149,8 +149,8 @@ class IdIndex {
   // forgets everything.
   IdMap<Product> take() {
     for (auto entry = ids_.begin(); entry != ids_.end();) {
-      entry = adopted(entry->second.scope) ? std::next(entry)
-                                           : ids_.erase(entry);
+      entry =
+          adopted(entry->second.scope) ? std::next(entry) : ids_.erase(entry);
     }
     IdMap<Product> ids = std::move(ids_);
     clear();
@@ -193,13 +193,13 @@ class IdIndex {
 
 // Throws that no element has the id `id`.
 [[noreturn]] inline void unknownId(std::u16string_view id) {
-  throw (Message("Unknown id. : id=") << oneLine(id))
+  throw(Message("Unknown id. : id=") << oneLine(id))
       .error(CreateError::Kind::kUnknownId);
 }
 
 // Throws that the product of `id` is not of the type asked for.
 [[noreturn]] inline void wrongType(std::u16string_view id) {
-  throw (Message("Wrong type. : id=") << oneLine(id))
+  throw(Message("Wrong type. : id=") << oneLine(id))
       .error(CreateError::Kind::kWrongType);
 }
 

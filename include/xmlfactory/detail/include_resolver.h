@@ -111,7 +111,8 @@ class IncludeResolver {
     // From the folder of the including file, as it was opened; from the
     // root for a document that is no file.
     fs::path folder = root->path();
-    if (!including.path.empty()) folder = fs::path(including.path).parent_path();
+    if (!including.path.empty())
+      folder = fs::path(including.path).parent_path();
     // A path that leaves the root as written is refused before it is
     // opened; the open itself refuses one that a link leads out.
     const fs::path normal =
@@ -137,10 +138,9 @@ class IncludeResolver {
         refuseInclude("Include not a file.", href,
                       CreateError::Kind::kIncludeNotFound);
     }
-    DocumentIdentity identity =
-        identityOf(result.file, nameOf(including, root->path(), folder, target,
-                                       result.file),
-                   root);
+    DocumentIdentity identity = identityOf(
+        result.file,
+        nameOf(including, root->path(), folder, target, result.file), root);
     for (const DocumentIdentity* open : chain) {
       if (open->file && open->device == identity.device &&
           open->inode == identity.inode) {
@@ -191,7 +191,9 @@ class IncludeResolver {
         named = true;
       }
     }
-    return (folder / path).lexically_normal().lexically_relative(rootPath)
+    return (folder / path)
+        .lexically_normal()
+        .lexically_relative(rootPath)
         .string();
   }
 

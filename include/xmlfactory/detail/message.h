@@ -27,16 +27,17 @@ class Message {
     utf8_.append(text);
     return *this;
   }
-  Message& operator<<(const char* text) { return *this << std::string_view(text); }
+  Message& operator<<(const char* text) {
+    return *this << std::string_view(text);
+  }
   Message& operator<<(char c) {
     text_ += c;
     utf8_ += c;
     return *this;
   }
-  template <class Number,
-            std::enable_if_t<std::is_integral_v<Number> &&
-                                 !std::is_same_v<Number, char>,
-                             int> = 0>
+  template <class Number, std::enable_if_t<std::is_integral_v<Number> &&
+                                               !std::is_same_v<Number, char>,
+                                           int> = 0>
   Message& operator<<(Number number) {
     return *this << std::string_view(std::to_string(number));
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>
-#include <xmlfactory/detail/conversion.h>
+#include <xmlfactory/text/conversion.h>
 #include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
@@ -85,7 +85,8 @@ class NarrowView {
     const XMLCh* end = text_;
     while (end != end_ && *end != 0) ++end;
     const std::size_t start = bytes.size();
-    bytes += toUtf8(std::u16string_view(text_, static_cast<std::size_t>(end - text_)));
+    bytes += toUtf8(
+        std::u16string_view(text_, static_cast<std::size_t>(end - text_)));
     if (!oneLine_) return;
     for (std::size_t i = start; i < bytes.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -108,8 +109,8 @@ class NarrowView {
   void appendTo(std::string& bytes) const {
     char piece[detail::Conversion::kPieceBytes];
     for (const XMLCh* text = text_; text != end_ && *text != 0;) {
-      bytes.append(piece,
-                   detail::Conversion::convertPiece(text, piece, oneLine_, end_));
+      bytes.append(
+          piece, detail::Conversion::convertPiece(text, piece, oneLine_, end_));
     }
   }
 

@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_DETAIL_CONVERSION_H_
-#define XMLFACTORY_DETAIL_CONVERSION_H_
+#ifndef XMLFACTORY_TEXT_CONVERSION_H_
+#define XMLFACTORY_TEXT_CONVERSION_H_
 
 #include <climits>
 #include <cstddef>
@@ -100,4 +100,4 @@ struct Conversion {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_CONVERSION_H_
+#endif  // XMLFACTORY_TEXT_CONVERSION_H_
