@@ -143,14 +143,7 @@ class SweepFactory : public IncludeFactory {
  public:
   explicit SweepFactory(const xmlfactory::FactoryOptions& options)
       : IncludeFactory(options) {
-    addCreator(u"Ref", [this](const Element& element) {
-      auto node = std::make_unique<Node>(u"ref");
-      refer<Node>(element.get<std::u16string>(u"to"),
-                  [self = node.get()](Node& target) {
-                    self->name += u"->" + target.name;
-                  });
-      return node;
-    });
+    addRefCreator(*this);
     addCreator(u"TryInclude", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"T");
       const std::string href = element.get<std::string>(u"href");

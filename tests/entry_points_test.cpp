@@ -108,14 +108,7 @@ class EntryFactory : public IncludeFactory {
  public:
   EntryFactory(Call call, fs::path folder)
       : IncludeFactory(options()), call(call), folder(std::move(folder)) {
-    addCreator(u"Ref", [this](const Element& element) {
-      auto node = std::make_unique<Node>(u"ref");
-      refer<Node>(element.get<std::u16string>(u"to"),
-                  [self = node.get()](Node& target) {
-                    self->name += u"->" + target.name;
-                  });
-      return node;
-    });
+    addRefCreator(*this);
     addCreator(u"CallRef", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"use");
       refer<Node>(element.get<std::u16string>(u"to"),

@@ -144,6 +144,20 @@ class IncludeFactory : public NodeFactory {
   }
 };
 
+// Registers <Ref to="ID"/> with `factory`, whose options ask for ids: a
+// node "ref" that takes "->NAME" from the node with that id once the
+// document is read.
+inline void addRefCreator(NodeFactory& factory) {
+  factory.addCreator(u"Ref", [&factory](const xmlfactory::Element& element) {
+    auto node = std::make_unique<Node>(u"ref");
+    factory.refer<Node>(element.get<std::u16string>(u"to"),
+                        [self = node.get()](Node& target) {
+                          self->name += u"->" + target.name;
+                        });
+    return node;
+  });
+}
+
 // The tree under `node` as "name(child,child)", names in ASCII.
 inline std::string shapeOf(const Node& node) {
   std::string shape(node.name.begin(), node.name.end());
