@@ -43,6 +43,10 @@ class IncludeTest : public XercesTest {
     fs::create_directory_symlink("..", dir.path() / "root/up");
     fs::create_directory_symlink("sub/inner", dir.path() / "root/deep");
     dir.write("root/sub/broken.xml", "<Node>\n<Unknown/></Node>");
+    // A next line (0x85) where a space should be.
+    dir.write("root/nel.xml",
+              "<?xml version=\"1.1\"\x85"
+              "encoding=\"iso-8859-1\"?><Node/>");
     if (mkfifo((dir.path() / "root/fifo.xml").c_str(), 0600) != 0) {
       throw std::runtime_error("mkfifo failed");
     }
@@ -160,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A FIFO is refused as it is opened, without waiting for a writer.
         IncludeCase{"Fifo", "fifo.xml", "Include not a file. : href=fifo.xml",
                     Kind::kIncludeNotFound, "root/main.xml:2"},
+        // The parser names the file it reads by its path.
+        IncludeCase{"ParserNamesTheFile", "nel.xml",
+                    "SAXParseException : unable to decode first line in "
+                    "entity '{root}/nel.xml'",
+                    Kind::kParseError, "root/main.xml:2"},
         // Errors name the file that was read: through the link, "deep/.."
         // is root/sub, not the root.
         IncludeCase{"DotDotAfterAFolderLink", "deep/../broken.xml",

@@ -141,6 +141,19 @@ TEST_F(ProgramTest, ReportsAMissingFile) {
   EXPECT_TRUE(result.exitedWith(0));
 }
 
+// A file that is opened and then refused by the parser is named by its
+// full path, as the parser names a file it opens.
+TEST_F(ProgramTest, NamesTheFileItReadByItsPath) {
+  dir.write("widgets.xml",
+            "<?xml version=\"1.1\"\x85"
+            "encoding=\"iso-8859-1\"?><Window/>");
+  ProgramRun result = runProgram(kProgram, dir.path(), kLocales + "/all");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "SAXParseException : unable to decode first line in entity '" +
+                (dir.path() / "widgets.xml").string() + "'\n");
+}
+
 // A folder whose path holds line breaks still gives one error line.
 TEST_F(ProgramTest, ReportsAMissingFileInAFolderWithLineBreaks) {
   const std::filesystem::path folder = dir.path() / "a\nb\rc";

@@ -90,11 +90,14 @@ class BuildState {
     }
     try {
       const int descriptor = opened.descriptor.get();
+      // The path the file was opened as, before the identity moves on.
+      const std::string path = opened.identity.path.empty()
+                                   ? opened.identity.name
+                                   : opened.identity.path;
       return run(
-          [descriptor, this, &opened](xercesc::SAX2XMLReader& reader,
-                                      xercesc::MemoryManager& memory) {
-            parseDescriptor(reader, memory, descriptor, opened.identity.name,
-                            &budget);
+          [descriptor, this, &path](xercesc::SAX2XMLReader& reader,
+                                    xercesc::MemoryManager& memory) {
+            parseDescriptor(reader, memory, descriptor, path, &budget);
           },
           std::move(opened.identity), ids, scope, /*resolveAtEnd=*/false);
     } catch (...) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -200,19 +201,23 @@ class IncludeResolver {
   std::shared_ptr<const RootFolder> root_;
 };
 
-// Parses the document open as `fd`, named `name`, with `reader`, its input
-// taking its memory from `memory` and charging what it reads to `budget`.
+// Parses the document open as `fd`, the file `path`, with `reader`, its
+// input taking its memory from `memory` and charging what it reads to
+// `budget`, if any. Its system id is the one the parser gives a local file
+// of that path, so that the parser's messages read as if it had opened the
+// file itself.
 // @throws CreateError of kind `kIncludesTooLarge` when the budget runs out.
 inline void parseDescriptor(xercesc::SAX2XMLReader& reader,
                             xercesc::MemoryManager& memory, int fd,
-                            const std::string& name, ByteBudget* budget) {
-  XMLCh* systemId = xercesc::XMLString::transcode(name.c_str(), &memory);
+                            const std::string& path, ByteBudget* budget) {
+  XMLCh* text = xercesc::XMLString::transcode(path.c_str(), &memory);
   struct Release {
     XMLCh* text;
     xercesc::MemoryManager& memory;
     ~Release() { memory.deallocate(text); }
-  } release{systemId, memory};
-  const DescriptorInputSource source(fd, systemId, budget, &memory);
+  } release{text, memory};
+  const xercesc::LocalFileInputSource named(text, &memory);
+  const DescriptorInputSource source(fd, named.getSystemId(), budget, &memory);
   try {
     reader.parse(source);
   } catch (const ByteBudgetExceeded&) {
