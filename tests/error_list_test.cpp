@@ -319,4 +319,23 @@ TEST_F(ErrorListTest, DecidesInOnePlace) {
   }
 }
 
+// A list that a build of another factory brings through a creator holds no
+// more than this factory's limit.
+TEST_F(ErrorListTest, CutsABroughtListToTheLimit) {
+  CollectingFactory wide(10);
+  for (const std::size_t limit : {1, 2}) {
+    CollectingFactory narrow(limit);
+    narrow.addCreator(u"Other", [&wide](const Element&) {
+      return wide.createFromString("<N><A/><B/><C/></N>", "other");
+    });
+    EXPECT_EQ(failure(narrow, "<N><Other/></N>").errors().size(), limit);
+  }
+}
+
+TEST(FormatErrorTest, KeepsADocumentNameOnOneLine) {
+  EXPECT_EQ(
+      xmlfactory::formatError(CreateError("Refused.", "a\nb\rc.xml", 1, 2)),
+      "a b c.xml:1:2: creator: Refused.");
+}
+
 }  // namespace

@@ -400,4 +400,65 @@ TEST_F(IncludeTest, ForgetsTheIdsOfADroppedInclude) {
   EXPECT_EQ(Node::alive(), 0);
 }
 
+// A node that keeps an include's handle as it is, root and all.
+class Keeper : public Node {
+ public:
+  explicit Keeper(xmlfactory::Included<Node> kept)
+      : Node(u"keep"), kept(std::move(kept)) {}
+  xmlfactory::Included<Node> kept;
+};
+
+// A handle kept as it is holds its root: the references made in its
+// document run, and its ids count, while the build runs; a tree lists only
+// the ids of roots it adopted, since a kept handle may go with its root.
+TEST_F(IncludeTest, CountsAKeptIncludeWhileTheBuildRuns) {
+  IncludeFactory indexed({.ids = xmlfactory::Ids::kIndex});
+  addRefCreator(indexed);
+  indexed.addCreator(u"Keep", [&indexed](const Element& element) {
+    return std::make_unique<Keeper>(
+        indexed.include(element.get<std::string>(u"href")));
+  });
+  dir.write("root/kept.xml", "<Node id='k' name='k'><Ref to='top'/></Node>");
+  const std::string main = dir.write(
+      "root/main.xml",
+      "<Node id='top' name='top'><Keep href='kept.xml'/><Ref to='k'/></Node>");
+  xmlfactory::Tree<Node> tree = indexed.createTree(main);
+  const auto* keeper =
+      static_cast<const Keeper*>(tree.root()->children[0].get());
+  EXPECT_EQ(shapeOf(*keeper->kept), "k(ref->top)");
+  EXPECT_EQ(shapeOf(*tree.root()->children[1]), "ref->k");
+  EXPECT_TRUE(tree.contains(u"top"));
+  EXPECT_FALSE(tree.contains(u"k"));
+}
+
+// A build that a creator starts has the include root of its own document;
+// a document from a string started so has none, as on its own.
+TEST_F(IncludeTest, GivesABuildWithinABuildItsOwnRoot) {
+  fs::create_directories(dir.path() / "other");
+  dir.write("other/leaf.xml", "<Node name='leaf'/>");
+  dir.write("other/inner.xml",
+            "<Node name='in'><Include href='leaf.xml'/></Node>");
+  const std::string open = dir.write(
+      "root/open.xml", "<Node><Open href='../other/inner.xml'/></Node>");
+  EXPECT_EQ(shapeOf(*factory.create(open.c_str())), "Node(O(in(I(leaf))))");
+  factory.addCreator(u"String", [this](const Element&) {
+    return factory.createFromString("<Node><Include href='a.xml'/></Node>",
+                                    "s");
+  });
+  const std::string string =
+      dir.write("root/string.xml", "<Node><String/></Node>");
+  EXPECT_EQ(errorOfFile(string), "Include refused. : href=a.xml");
+}
+
+// The root, held open, survives a rename: files under its new name include
+// from it.
+TEST_F(IncludeTest, KeepsTheRootThroughARename) {
+  factory.setIncludeRoot(dir.path() / "root");
+  fs::rename(dir.path() / "root", dir.path() / "moved");
+  const std::string main = dir.write(
+      "moved/main.xml", "<Node name='M'><Include href='sub/b.xml'/></Node>");
+  EXPECT_EQ(shapeOf(*factory.create(main.c_str())), "M(I(b))");
+  fs::rename(dir.path() / "moved", dir.path() / "root");
+}
+
 }  // namespace

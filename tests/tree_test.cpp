@@ -344,6 +344,7 @@ TEST_F(TreeTest, RefersOnlyDuringABuild) {
 // the program, named as such, not an unknown id or an empty tree.
 TEST_F(TreeTest, NeedsTheIndex) {
   IdFactory plain(xmlfactory::FactoryOptions{});
+  EXPECT_THROW(plain.refer<Node>(u"a", [](Node&) {}), std::logic_error);
   const auto messageOf = [](const auto& call) -> std::string {
     try {
       call();
@@ -356,6 +357,28 @@ TEST_F(TreeTest, NeedsTheIndex) {
             "refer: ids are off (FactoryOptions::ids)");
   EXPECT_EQ(messageOf([&] { plain.createTreeFromString("<Node/>"); }),
             "createTree: ids are off (FactoryOptions::ids)");
+  EXPECT_EQ(Node::alive(), 0);
+}
+
+// A build that a reference's use starts names that reference in the
+// errors it places, as a build that a creator starts names its element.
+TEST_F(TreeTest, NamesTheReferenceThatStartedABuild) {
+  factory.addCreator(u"Bad", [this](const Element& element) {
+    auto node = std::make_unique<Node>(u"bad");
+    factory.refer<Node>(element.get<std::u16string>(u"to"), [this](Node&) {
+      factory.createFromString("<Node>\n<Unknown/></Node>", "inner");
+    });
+    return node;
+  });
+  try {
+    factory.createFromString("<Node id='a'>\n<Bad to='a'/></Node>", "outer");
+    ADD_FAILURE() << "no error";
+  } catch (const CreateError& error) {
+    EXPECT_EQ(error.document(), "inner");
+    ASSERT_EQ(error.includedFrom().size(), 1u);
+    EXPECT_EQ(error.includedFrom()[0].document, "outer");
+    EXPECT_EQ(error.includedFrom()[0].line, 2u);
+  }
   EXPECT_EQ(Node::alive(), 0);
 }
 

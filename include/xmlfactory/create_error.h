@@ -181,6 +181,9 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
 /// the line and column when it has no place.
 inline std::string formatError(const CreateError& error) {
   std::string line = error.document();
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
   if (!line.empty()) line += ':';
   if (error.line() != 0) {
     line += std::to_string(error.line()) + ':' +

@@ -297,11 +297,11 @@ class FactoryUsingXml : public Factory<Product, Creator, str::less<XMLCh>>,
   // Runs `build`, which makes the document's name and builds it: running
   // out of memory anywhere in it is a CreateError.
   template <class Build>
-  static std::unique_ptr<Product> xmlfactoryGuard_(const Build& build) {
+  std::unique_ptr<Product> xmlfactoryGuard_(const Build& build) {
     try {
       return build();
     } catch (const std::bad_alloc&) {
-      throw CreateError("Out of memory", CreateError::Kind::kOutOfMemory);
+      throw xmlfactoryBuild_.outOfMemory;
     }
   }
 

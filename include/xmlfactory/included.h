@@ -24,6 +24,7 @@ class Included {
   Included(Included&&) noexcept = default;
   /// Drops the root held, then takes the root over from `other`.
   Included& operator=(Included&& other) noexcept {
+    if (this == &other) return *this;
     drop();
     root_ = std::move(other.root_);
     fate_ = std::move(other.fate_);

@@ -258,11 +258,11 @@ class BuildState {
   // @throws std::logic_error outside a build, or when ids are off.
   void refer(std::u16string_view id, std::function<bool(Product&)> resolve) {
     Frame& frame = *current;
+    if (settings.ids != Ids::kIndex) {
+      throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
+    }
     if (frame.locator == nullptr && frame.resolving == nullptr) {
       throw std::logic_error("refer: no build under way");
-    }
-    if (frame.ids == nullptr) {
-      throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
     }
     typename Index::Reference reference{
         std::u16string(id), frame.place(), {}, std::move(resolve), frame.scope};
@@ -297,6 +297,10 @@ class BuildState {
 
   // The options the factory was made with.
   const FactoryOptions& options() const { return settings; }
+
+  // "Out of memory", made in advance, so that throwing it needs no memory.
+  const CreateError outOfMemory{"Out of memory",
+                                CreateError::Kind::kOutOfMemory};
 
   // The factory whose builds these are.
   Owner& factory() { return owner; }
@@ -361,19 +365,18 @@ class BuildState {
     // The products go first, so that the error has memory to be made in.
     inner.stack.clear();
     try {
-      inner.stop.raise(inner.errors);
+      inner.stop.raise(inner.errors, outOfMemory);
     } catch (CreateError& error) {
       // An error placed in a build started from within another names where
       // that one started it.
+      // A build that a reference's `use` started names that reference.
       const Frame& outer = *restore.outer;
-      if (outer.locator != nullptr && error.line() != 0) {
+      if ((outer.locator != nullptr || outer.resolving != nullptr) &&
+          error.line() != 0) {
         try {
           ErrorPlace::includedFrom(error, outer.place());
         } catch (const std::bad_alloc&) {
-          throw CreateError("Out of memory", outer.document.name,
-                            outer.locator->getLineNumber(),
-                            outer.locator->getColumnNumber(),
-                            CreateError::Kind::kOutOfMemory);
+          throw outOfMemory;
         }
       }
       throw;

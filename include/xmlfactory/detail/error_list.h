@@ -1,6 +1,7 @@
 #ifndef XMLFACTORY_DETAIL_ERROR_LIST_H_
 #define XMLFACTORY_DETAIL_ERROR_LIST_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,21 @@ class ErrorList {
 
   // Whether an error was kept.
   bool empty() const { return errors.empty(); }
+
+  // Cuts the list that `error` brings to the limit.
+  void cap(CreateError& error) const {
+    const std::size_t most = std::max<std::size_t>(limit_, 1);
+    if (error.errors().size() <= most) return;
+    if (most == 1) {
+      ErrorPlace::attach(error, nullptr);
+      return;
+    }
+    const std::vector<CreateError> listed = error.errors();
+    ErrorPlace::attach(error,
+                       std::make_shared<const std::vector<CreateError>>(
+                           listed.begin(),
+                           listed.begin() + static_cast<std::ptrdiff_t>(most)));
+  }
 
   // The error that ends the build: the first error kept, listing every
   // error kept and then `last`, the one that ended the parse, if any, with

@@ -42,8 +42,8 @@ using IdMap = std::map<std::u16string, IdEntry<Product>, std::less<>>;
 // memory at any allocation leaves the index as it was; `rollback` undoes
 // every change since a mark, which is how a failed build takes back what it
 // added. Each included document has a scope of its own, whose ids count
-// only while its root lives in the build: dropped, they are forgotten, and
-// they are found by references only once the root is adopted.
+// while its root lives: dropped with its handle, they are forgotten, with
+// the references made in it.
 template <class Product>
 class IdIndex {
  public:
@@ -124,14 +124,27 @@ class IdIndex {
     while (scopes_.size() > mark.scopes) scopes_.pop_back();
   }
 
-  // The product indexed under `id` whose document's root is in the build.
+  // The product indexed under `id`, unless its document's root was
+  // dropped.
   const IdEntry<Product>* find(std::u16string_view id) const {
     const auto found = ids_.find(id);
-    if (found == ids_.end() || !adopted(found->second.scope)) return nullptr;
+    if (found == ids_.end() || dropped(found->second.scope)) return nullptr;
     return &found->second;
   }
 
-  // Whether a reference made in `scope` belongs to the build.
+  // Whether the root of the document of `scope`, or of one it lies in, was
+  // dropped: its products are gone.
+  bool dropped(std::size_t scope) const noexcept {
+    for (; scope != 0; scope = scopes_[scope - 1].parent) {
+      if (scopes_[scope - 1].fate->state == IncludeFate::State::kDropped) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether the root of the document of `scope`, and of each it lies in,
+  // was adopted by the build.
   bool adopted(std::size_t scope) const noexcept {
     for (; scope != 0; scope = scopes_[scope - 1].parent) {
       if (scopes_[scope - 1].fate->state != IncludeFate::State::kAdopted) {
@@ -145,8 +158,8 @@ class IdIndex {
   // they are resolved.
   std::vector<Reference>& references() noexcept { return references_; }
 
-  // Hands over the ids whose documents' roots are in the build, and
-  // forgets everything.
+  // Hands over the ids whose documents' roots the build adopted (a root
+  // still held by its handle may go with it later), and forgets everything.
   IdMap<Product> take() {
     for (auto entry = ids_.begin(); entry != ids_.end();) {
       entry =
@@ -175,15 +188,6 @@ class IdIndex {
     std::size_t parent;
     std::shared_ptr<IncludeFate> fate;
   };
-
-  bool dropped(std::size_t scope) const noexcept {
-    for (; scope != 0; scope = scopes_[scope - 1].parent) {
-      if (scopes_[scope - 1].fate->state == IncludeFate::State::kDropped) {
-        return true;
-      }
-    }
-    return false;
-  }
 
   IdMap<Product> ids_;
   std::vector<Change> changes_;

@@ -103,7 +103,9 @@ class IncludeResolver {
                      std::string_view href) const {
     namespace fs = std::filesystem;
     const DocumentIdentity& including = *chain.front();
-    const std::shared_ptr<const RootFolder>& root = chain.back()->root;
+    // The root of the build of the including document: its own, or the one
+    // it was included under.
+    const std::shared_ptr<const RootFolder>& root = including.root;
     const std::string target(href);
     if (!root || target.empty() || target.front() == '/') {
       refuseInclude("Include refused.", href,
@@ -111,19 +113,23 @@ class IncludeResolver {
     }
     // From the folder of the including file, as it was opened; from the
     // root for a document that is no file.
-    fs::path folder = root->path();
+    // The root as it is named now, like the including file: a rename of
+    // the root moves both names together.
+    std::string rootPath = pathOf(root->descriptor());
+    if (rootPath.empty()) rootPath = root->path();
+    fs::path folder = rootPath;
     if (!including.path.empty())
       folder = fs::path(including.path).parent_path();
     // A path that leaves the root as written is refused before it is
     // opened; the open itself refuses one that a link leads out.
     const fs::path normal =
-        (folder / target).lexically_normal().lexically_relative(root->path());
+        (folder / target).lexically_normal().lexically_relative(rootPath);
     if (normal.empty() || *normal.begin() == "..") {
       refuseInclude("Include refused.", href,
                     CreateError::Kind::kIncludeRefused);
     }
     OpenResult result =
-        openBeneath(root->descriptor(), beneath(folder, root->path(), target),
+        openBeneath(root->descriptor(), beneath(folder, rootPath, target),
                     (folder / target).string(), Resolution::kKernel);
     switch (result.status) {
       case OpenStatus::kOpened:
@@ -140,8 +146,8 @@ class IncludeResolver {
                       CreateError::Kind::kIncludeNotFound);
     }
     DocumentIdentity identity = identityOf(
-        result.file,
-        nameOf(including, root->path(), folder, target, result.file), root);
+        result.file, nameOf(including, rootPath, folder, target, result.file),
+        root);
     for (const DocumentIdentity* open : chain) {
       if (open->file && open->device == identity.device &&
           open->inode == identity.inode) {

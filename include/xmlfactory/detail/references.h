@@ -33,7 +33,8 @@ bool resolveReferences(BuildFrame<Product>& frame) {
       // The list may grow while `use` runs: the callback leaves it first.
       std::function<bool(Product&)> use =
           std::move(ids.references()[i].resolve);
-      if (!ids.adopted(running.scope)) continue;
+      // The products of a dropped root are gone, and so is what `use` holds.
+      if (ids.dropped(running.scope)) continue;
       frame.resolving = &running;
       struct Done {
         BuildFrame<Product>& frame;

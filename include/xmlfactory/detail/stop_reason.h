@@ -87,11 +87,13 @@ class StopReason {
   // Throws why the build failed: a CreateError, listed after the errors
   // kept in `errors`, or the exception that code outside the library threw.
   // Running out of memory is "Out of memory", even while the list is made.
-  [[noreturn]] void raise(ErrorList& errors) const {
+  // `outOfMemory` is made in advance, so that throwing it needs no memory.
+  [[noreturn]] void raise(ErrorList& errors,
+                          const CreateError& outOfMemory) const {
     try {
       raiseListed(errors);
     } catch (const std::bad_alloc&) {
-      throw CreateError("Out of memory", CreateError::Kind::kOutOfMemory);
+      throw outOfMemory;
     }
   }
 
@@ -104,10 +106,14 @@ class StopReason {
       throw errors.finish(&error);
     }
     if (thrown_) {
-      if (errors.empty()) std::rethrow_exception(thrown_);
       try {
         std::rethrow_exception(thrown_);
-      } catch (const CreateError& error) {
+      } catch (CreateError& error) {
+        // A list that another build brings holds no more than the limit.
+        if (errors.empty()) {
+          errors.cap(error);
+          throw;
+        }
         throw errors.finish(&error);
       }
     }
