@@ -45,7 +45,7 @@ text: placed where the run ends|include/xmlfactory/detail/build_state.h|default|
 keys: the namespace URI|include/xmlfactory/detail/build_state.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
 cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.stack\.clear\(\);|
 children: each to its own parent|include/xmlfactory/detail/product_stack.h|default|products_\.back\(\)\.get\(\)|products_.front().get()
-deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|for (auto\& product : products_) product.reset(); products_.clear();
+deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|for (auto& product : products_) product.reset(); products_.clear();
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
 freed: no size beyond the header|include/xmlfactory/detail/parse_memory.h|default|if \(size > std::numeric_limits<std::size_t>::max\(\) - sizeof\(Header\)\) \{|if (false) {
 values: integer range|include/xmlfactory/value_reader.h|default|T value\{\};\s*const auto \[stop, error\] = std::from_chars\(buffer, end, value, 10\);|long long wide{}; const auto [stop, error] = std::from_chars(buffer, end, wide, 10); T value = static_cast<T>(wide);
@@ -58,23 +58,23 @@ strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!
 strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
 unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
 unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
-element: the fallback's creator sees it|include/xmlfactory/factory_using_xml.h|default|(// The creator, the fallback\'s too, sees the element it makes\.\s*)const detail::CurrentElement current\(element\);(.*?)(std::unique_ptr<Product> product = this->create)|\1\2const detail::CurrentElement current(element);\n    \3
+element: the fallback's creator sees it|include/xmlfactory/factory_using_xml.h|default|(// The creator, the fallback's too, sees the element it makes\.\s*)const detail::CurrentElement current\(element\);(.*?)(std::unique_ptr<Product> product;)|\1\2const detail::CurrentElement current(element);\n    \3
 unknown: everything inside passed over|include/xmlfactory/detail/build_state.h|default|\+\+frame\.skipping;|
 unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
 errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
-errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default|if \(!goesOn\(error\)\) throw;|
+errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default| \x7c\x7c !goesOn\(error\)\) throw;|) throw;
 errors: one policy for a list|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|
 errors: no more than the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) >= limit_\) break;|
 errors: a failed run let go of|include/xmlfactory/detail/text_run.h|default|struct Done \{.*?\} done\{\*this\};|
-includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|if \(outer\.locator != nullptr && error\.line\(\) != 0\) \{|if (false) {
-includes: only a placed error|include/xmlfactory/detail/build_state.h|default|outer\.locator != nullptr && error\.line\(\) != 0|outer.locator != nullptr
-includes: listed errors name the include too|include/xmlfactory/detail/error_list.h|default|if \(error\.errors_\) \{.*?\n    \}\n|
+includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|if \(\(outer\.locator != nullptr \x7c\x7c outer\.resolving != nullptr\) &&\s*error\.line\(\) != 0\) \{|if (false) {
+includes: only a placed error|include/xmlfactory/detail/build_state.h|default|\) &&\s*error\.line\(\) != 0\) \{|)) {
+includes: listed errors name the include too|include/xmlfactory/detail/error_place.h|default|if \(error\.errors_\) \{.*?\n    \}\n|
 errors: a build within brings its list|include/xmlfactory/detail/error_list.h|default|for \(CreateError& each : listed\) errors\.push_back\(std::move\(each\)\);|errors.push_back(std::move(listed.front()));
 includes: opened beneath the root|include/xmlfactory/detail/file_opener.h|default|how\.resolve = RESOLVE_BENEATH \x7c RESOLVE_NO_MAGICLINKS;|how.resolve = 0;
 includes: the walk stays beneath the root|include/xmlfactory/detail/file_opener.h|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
 includes: none without a root|include/xmlfactory/detail/include_resolver.h|default|if \(!root \x7c\x7c |if (
 includes: only files|include/xmlfactory/detail/file_opener.h|default|\x7c\x7c !S_ISREG\(status\.st_mode\)\) \{|) {
-includes: a cycle refused|include/xmlfactory/detail/include_resolver.h|default|if \(open->file && open->device == identity\.device &&|if (false \&\&
+includes: a cycle refused|include/xmlfactory/detail/include_resolver.h|default|if \(open->file && open->device == identity\.device &&|if (false &&
 includes: the name of the file read|include/xmlfactory/detail/include_resolver.h|default|if \(read != \(folder / href\)\.lexically_normal\(\)\.string\(\)\) \{|if (false) {
 budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
 budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|elements = 0;|
@@ -86,7 +86,7 @@ ids: the wrong type refused|include/xmlfactory/detail/references.h|default|if \(
 ids: a failed include takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(ids != nullptr && fate != nullptr\) ids->rollback\(mark\);|
 ids: an element not made takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(mark\);|
 ids: a change logged before it is made|include/xmlfactory/detail/id_index.h|default|changes_\.reserve\(changes_\.size\(\) \+ 1\);|
-ids: a dropped include forgotten|include/xmlfactory/detail/id_index.h|default| \x7c\x7c !adopted\(found->second\.scope\)\)|)
+ids: a dropped include forgotten|include/xmlfactory/detail/id_index.h|default| \x7c\x7c dropped\(found->second\.scope\)\)|)
 references: the list may grow while they run|include/xmlfactory/detail/references.h|default|for \(std::size_t i = 0; i < ids\.references\(\)\.size\(\); \+\+i\)|for (std::size_t i = 0, n = ids.references().size(); i < n; ++i)
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST

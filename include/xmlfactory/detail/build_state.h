@@ -226,16 +226,21 @@ class BuildState {
     Frame& frame = *current;
     if (frame.stack.empty() || frame.skipping > 0) return;
     frame.text.gather(chars, length, settings.text, settings.maxTextRun,
-                      frame.locator->getLineNumber(),
-                      frame.locator->getColumnNumber());
+                      *frame.locator);
   }
 
   // Ends the run of text at a piece of markup, handing it to the innermost
   // product; its errors are placed where the run ends, and kept as the
   // options say.
   void flushText() {
+    if (settings.text != TextRuns::kNone) flushRun();
+  }
+
+  // `flushText` when text is asked for: kept apart, so that the test
+  // above is all that a build without text runs at each tag.
+  void flushRun() {
     Frame& frame = *current;
-    if (settings.text == TextRuns::kNone || frame.skipping > 0) return;
+    if (frame.skipping > 0) return;
     attempt([&] {
       try {
         frame.text.flush(settings.text, settings.maxTextRun,

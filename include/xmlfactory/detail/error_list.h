@@ -61,20 +61,14 @@ class ErrorList {
   template <class Callback>
   bool attempt(const xercesc::Locator* locator, const std::string& document,
                const Callback& callback) {
-    if (limit_ <= 1) {
-      callback();
-      return true;
-    }
+    // `callback` is called in one place and the keeping is out of line, so
+    // that both inline where a build runs this at every tag; the try costs
+    // nothing until something is thrown.
     try {
       callback();
       return true;
     } catch (CreateError& error) {
-      if (!goesOn(error)) throw;
-      ErrorPlace::place(error, locator, document);
-      std::vector<CreateError> listed = error.errors();
-      if (errors.size() + listed.size() >= limit_) throw;
-      errors.reserve(errors.size() + listed.size());
-      for (CreateError& each : listed) errors.push_back(std::move(each));
+      keep(error, locator, document);
       return false;
     }
   }
@@ -115,6 +109,17 @@ class ErrorList {
   }
 
  private:
+  // Keeps `error`, which `attempt` caught, or rethrows it.
+  void keep(CreateError& error, const xercesc::Locator* locator,
+            const std::string& document) {
+    if (limit_ <= 1 || !goesOn(error)) throw;
+    ErrorPlace::place(error, locator, document);
+    std::vector<CreateError> listed = error.errors();
+    if (errors.size() + listed.size() >= limit_) throw;
+    errors.reserve(errors.size() + listed.size());
+    for (CreateError& each : listed) errors.push_back(std::move(each));
+  }
+
   std::size_t limit_;
   std::vector<CreateError> errors;
 };

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/message.h>
@@ -26,12 +27,14 @@ class TextRun {
  public:
   // Gathers `length` more units, as `mode` says, up to `limit` units; of a
   // run beyond the limit nothing more is held, and it is refused when
-  // flushed. The run ends, so far, at `line` and `column`.
+  // flushed. The run ends, so far, where `end` stands. (Six arguments, all
+  // passed in registers: the caller's test for text off then needs no
+  // stack frame.)
   void gather(const XMLCh* chars, std::size_t length, TextRuns mode,
-              std::size_t limit, std::uint64_t line, std::uint64_t column) {
+              std::size_t limit, const xercesc::Locator& end) {
     length_ += length;
-    endLine_ = line;
-    endColumn_ = column;
+    endLine_ = end.getLineNumber();
+    endColumn_ = end.getColumnNumber();
     if (length_ > limit) {
       release();
       return;
