@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/factory_using_xml.h>
 #include <xmlfactory/tree.h>
 
@@ -523,5 +524,43 @@ INSTANTIATE_TEST_SUITE_P(Documents, AllocationFailure,
                          [](const ::testing::TestParamInfo<SweepCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The id index changes all or nothing: wherever memory runs out while an id
+// is added, over an index that holds others, the index is left as it was,
+// and taking it back to a mark leaves nothing of what came after.
+TEST(IdIndexTransaction, AddsAllOrNothing) {
+  using Index = xmlfactory::detail::IdIndex<Node>;
+  Node first(u"first");
+  Node later(u"later");
+  const xmlfactory::Place place{"doc.xml", 1, 2};
+  std::size_t failed = 0;
+  for (std::size_t k = 1;; ++k) {
+    Index index;
+    for (int i = 0; i < 4; ++i) {
+      index.add(u"id" + std::u16string(1, u'0' + i), &first, place, 0);
+    }
+    const Index::Mark mark = index.mark();
+    bool threw = false;
+    arm(k);
+    try {
+      index.add(u"a-rather-long-id-that-is-allocated", &later, place, 0);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    const bool reached = allocations.failed;
+    disarm();
+    if (!reached) break;
+    ++failed;
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(index.find(u"a-rather-long-id-that-is-allocated"), nullptr)
+        << "allocation " << k;
+    index.rollback(mark);
+    EXPECT_NE(index.find(u"id3"), nullptr);
+    // Added again once memory is there, the id was never there before.
+    EXPECT_NO_THROW(
+        index.add(u"a-rather-long-id-that-is-allocated", &later, place, 0));
+  }
+  EXPECT_GT(failed, 2u);
+}
 
 }  // namespace
