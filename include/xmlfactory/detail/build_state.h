@@ -142,10 +142,12 @@ class BuildState {
     throw ParseStopped();
   }
 
+  // Keeps where the parser stands, which places the callbacks' errors.
   void setLocator(const xercesc::Locator* locator) {
     current->locator = locator;
   }
 
+  // Notes that the parser reached the end of the document.
   void endDocument() { current->ended = true; }
 
   // Creates the product of an element and pushes it onto the stack.
