@@ -285,12 +285,10 @@ TEST_F(IncludeTest, ReadsTheFileItChecked) {
       fs::rename(root / "swap-next", root / "swap.xml", ignored);
     }
   });
-  int inside = 0;
   for (int i = 0; i < 300; ++i) {
     try {
       const std::string shape = shapeOf(*factory.create(main.c_str()));
       EXPECT_EQ(shape, "M(I(in))");
-      inside += shape == "M(I(in))";
     } catch (const CreateError& error) {
       // Refused as a link out, or not there yet before the first swap.
       EXPECT_TRUE(error.kind() == Kind::kIncludeRefused ||
