@@ -308,6 +308,8 @@ TEST_F(ErrorListTest, DecidesInOnePlace) {
       // The list of an include fills the list up to the limit, no further.
       {"IncludeBeyondTheLimit", 3, "<N><A/><Inc/><B/></N>",
        "key-not-found key-not-found bad-value "},
+      {"IncludeAtTheLimit", 3, "<N><A/><B/><Inc/></N>",
+       "key-not-found key-not-found key-not-found "},
   };
   for (const auto& each : cases) {
     CollectingFactory factory(each.limit);
