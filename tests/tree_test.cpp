@@ -382,4 +382,20 @@ TEST_F(TreeTest, NamesTheReferenceThatStartedABuild) {
   EXPECT_EQ(Node::alive(), 0);
 }
 
+// An element refused for its second id takes its first one back, so that a
+// later element with that id is no duplicate of an element never made.
+TEST_F(TreeTest, TakesBackTheIdsOfAnElementNotMade) {
+  IdFactory collecting({.maxErrors = 10, .ids = Ids::kIndex});
+  try {
+    collecting.createFromString(
+        "<Node><Node id='dup'/><Node id='a' xml:id='dup'/><Node id='a'/>"
+        "</Node>");
+    ADD_FAILURE() << "no error";
+  } catch (const CreateError& error) {
+    ASSERT_EQ(error.errors().size(), 1u);
+    EXPECT_STREQ(error.what(), "Duplicate id. : id=dup first=string:1:23");
+  }
+  EXPECT_EQ(Node::alive(), 0);
+}
+
 }  // namespace
