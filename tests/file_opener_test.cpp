@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -44,14 +45,33 @@ using xmlfactory::detail::ByteBudgetExceeded;
 using xmlfactory::detail::Descriptor;
 using xmlfactory::detail::DescriptorInputSource;
 using xmlfactory::detail::FileIdentity;
+using xmlfactory::detail::joinPath;
+using xmlfactory::detail::normalPath;
 using xmlfactory::detail::openBeneath;
 using xmlfactory::detail::openDocument;
 using xmlfactory::detail::OpenedDocument;
 using xmlfactory::detail::OpenResult;
 using xmlfactory::detail::OpenStatus;
+using xmlfactory::detail::parentPath;
+using xmlfactory::detail::pathParts;
+using xmlfactory::detail::relativePath;
 using xmlfactory::detail::Resolution;
 using xmlfactory::detail::RootFolder;
 namespace fs = std::filesystem;
+
+// Every path of up to `count` pieces, each of them a name, a dot, a dot-dot
+// or slashes.
+std::vector<std::string> pathsOf(int count) {
+  std::vector<std::string> paths = {""};
+  for (std::size_t from = 0, end = 1; count-- > 0; end = paths.size()) {
+    for (; from < end; ++from) {
+      for (const char* piece : {"a", "b", ".", "..", "/", "//"}) {
+        paths.push_back(paths[from] + piece);
+      }
+    }
+  }
+  return paths;
+}
 
 // The identity of the file at `path`.
 FileIdentity identityOf(const fs::path& path) {
@@ -344,6 +364,36 @@ TEST_F(FileOpenerTest, DescriptorClosesWhatItOwns) {
   second.reset();
   EXPECT_NE(::fcntl(kept, F_GETFD), -1);
   ::close(kept);
+}
+
+// The paths taken apart and put together as strings come out as
+// std::filesystem::path makes them.
+TEST(PathsTest, AgreeWithStdFilesystem) {
+  const auto partsOf = [](const fs::path& path) {
+    std::vector<std::string> parts;
+    for (const fs::path& part : path) parts.push_back(part.string());
+    return parts;
+  };
+  for (const std::string& path : pathsOf(5)) {
+    SCOPED_TRACE("path \"" + path + "\"");
+    const std::vector<std::string_view> parts = pathParts(path);
+    // A path of slashes alone is one part, the root, which reads "/".
+    if (path.find_first_not_of('/') != std::string::npos) {
+      EXPECT_EQ(std::vector<std::string>(parts.begin(), parts.end()),
+                partsOf(path));
+    }
+    EXPECT_EQ(normalPath(path), fs::path(path).lexically_normal().string());
+    EXPECT_EQ(parentPath(path), fs::path(path).parent_path().string());
+  }
+  const std::vector<std::string> paths = pathsOf(3);
+  for (const std::string& path : paths) {
+    for (const std::string& base : paths) {
+      SCOPED_TRACE("path \"" + path + "\", base \"" + base + "\"");
+      EXPECT_EQ(joinPath(base, path), (fs::path(base) / path).string());
+      EXPECT_EQ(relativePath(path, base),
+                fs::path(path).lexically_relative(base).string());
+    }
+  }
 }
 
 TEST_F(FileOpenerTest, LeavesNoDescriptorOpen) {

@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -90,6 +91,128 @@ inline OpenResult failure(int error) {
   return {status, error, {}};
 }
 
+// POSIX paths as strings, taken apart and put together as
+// std::filesystem::path does, without that header's compile time.
+
+// The parts of `path` in the order std::filesystem::path iterates them: "/"
+// for a leading slash, each name, and an empty part after a trailing slash.
+inline std::vector<std::string_view> pathParts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t at = 0;
+  const auto skipSlashes = [&] {
+    while (at < path.size() && path[at] == '/') ++at;
+  };
+  if (!path.empty() && path.front() == '/') {
+    parts.push_back(path.substr(0, 1));
+    skipSlashes();
+  }
+  while (at < path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    parts.push_back(path.substr(at, end - at));
+    at = end;
+    skipSlashes();
+    if (at == path.size() && end != path.size()) {
+      parts.push_back(path.substr(at, 0));
+    }
+  }
+  return parts;
+}
+
+// `base` / `more`: `more` when it is absolute; otherwise `more` after `base`,
+// with a slash between unless `base` is empty or ends in one.
+inline std::string joinPath(std::string_view base, std::string_view more) {
+  if (!more.empty() && more.front() == '/') return std::string(more);
+  std::string joined(base);
+  if (!base.empty() && base.back() != '/') joined += '/';
+  joined += more;
+  return joined;
+}
+
+// `path` lexically normal: no "." and no name followed by "..", one slash
+// between names, no ".." after the root, and "." for a path that is left
+// empty.
+inline std::string normalPath(std::string_view path) {
+  // Empty, or only a root, it is left as it is, as std::filesystem does.
+  if (path.find_first_not_of('/') == std::string_view::npos) {
+    return std::string(path);
+  }
+  bool absolute = false;
+  bool trailingSlash = false;
+  std::vector<std::string_view> names;
+  for (const std::string_view part : pathParts(path)) {
+    if (part == "/") {
+      absolute = true;
+    } else if (part.empty() || part == ".") {
+      trailingSlash = true;
+    } else if (part != "..") {
+      names.push_back(part);
+      trailingSlash = false;
+    } else if (!names.empty() && names.back() != "..") {
+      names.pop_back();
+      trailingSlash = true;
+    } else if (!absolute) {
+      names.push_back(part);
+      trailingSlash = false;
+    }
+  }
+  std::string normal = absolute ? "/" : "";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) normal += '/';
+    normal += names[i];
+  }
+  // A trailing slash is kept, except after "..".
+  if (trailingSlash && !names.empty() && names.back() != "..") normal += '/';
+  if (normal.empty()) normal = ".";
+  return normal;
+}
+
+// `path` relative to `base`, lexically: the ".." that climb out of what is
+// left of `base`, then what is left of `path`; "." for the same path, and
+// empty when no such path exists.
+inline std::string relativePath(std::string_view path, std::string_view base) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  if (absolute != (!base.empty() && base.front() == '/')) return {};
+  const std::vector<std::string_view> parts = pathParts(path);
+  const std::vector<std::string_view> baseParts = pathParts(base);
+  std::size_t same = 0;
+  while (same < parts.size() && same < baseParts.size() &&
+         parts[same] == baseParts[same]) {
+    ++same;
+  }
+  if (same == parts.size() && same == baseParts.size()) return ".";
+  int up = 0;
+  for (std::size_t i = same; i < baseParts.size(); ++i) {
+    if (baseParts[i] == "..") {
+      --up;
+    } else if (!baseParts[i].empty() && baseParts[i] != ".") {
+      ++up;
+    }
+  }
+  if (up == 0 && (same == parts.size() || parts[same].empty())) return ".";
+  if (up < 0) return {};
+  std::string relative;
+  for (; up > 0; --up) relative = joinPath(relative, "..");
+  for (std::size_t i = same; i < parts.size(); ++i) {
+    relative = joinPath(relative, parts[i]);
+  }
+  return relative;
+}
+
+// `path` without its last part: itself when it is empty or only a root,
+// and empty when it has one part.
+inline std::string parentPath(std::string_view path) {
+  const std::vector<std::string_view> parts = pathParts(path);
+  if (parts.empty() || (parts.size() == 1 && parts.front() == "/")) {
+    return std::string(path);
+  }
+  if (parts.size() < 2) return {};
+  const std::string_view before = parts[parts.size() - 2];
+  return std::string(path.substr(
+      0,
+      static_cast<std::size_t>(before.data() - path.data()) + before.size()));
+}
+
 // Takes the descriptor `fd` (or -1 and errno) of a file opened with
 // O_NONBLOCK: only a regular file is kept, blocking again.
 inline OpenResult finishOpen(int fd, std::string name) {
@@ -123,10 +246,10 @@ inline int failWith(int error) {
 inline int walkBeneath(int folder, const std::string& path) {
   std::vector<std::string> pending;  // the names still to open, last first
   // A trailing slash ends in an empty name, which opens the folder itself.
-  const auto push = [&pending](const std::filesystem::path& names) {
-    for (auto name = names.end(); name != names.begin();) {
-      --name;
-      pending.push_back(name->empty() ? "." : name->string());
+  const auto push = [&pending](std::string_view names) {
+    const std::vector<std::string_view> parts = pathParts(names);
+    for (auto name = parts.rbegin(); name != parts.rend(); ++name) {
+      pending.push_back(name->empty() ? "." : std::string(*name));
     }
   };
   if (!path.empty() && path.front() == '/') return failWith(EXDEV);
@@ -161,7 +284,7 @@ inline int walkBeneath(int folder, const std::string& path) {
     if (size < 0) return failWith(error);
     if (++links > 40) return failWith(ELOOP);
     if (target[0] == '/') return failWith(EXDEV);
-    push(std::string(target, static_cast<std::size_t>(size)));
+    push(std::string_view(target, static_cast<std::size_t>(size)));
   }
   return failWith(ENOENT);
 }
@@ -215,11 +338,10 @@ class RootFolder {
   OpenResult open(const std::string& relativeFolder,
                   const std::string& href) const {
     if (!href.empty() && href.front() == '/') return failure(EXDEV);
-    namespace fs = std::filesystem;
-    const fs::path file =
-        (fs::path(name) / relativeFolder / href).lexically_normal();
-    return openBeneath(folder.get(), file.lexically_relative(name).string(),
-                       file.string(), resolution);
+    std::string file =
+        normalPath(joinPath(joinPath(name, relativeFolder), href));
+    const std::string relative = relativePath(file, name);
+    return openBeneath(folder.get(), relative, std::move(file), resolution);
   }
 
  private:

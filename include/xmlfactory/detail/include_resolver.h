@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,10 +72,17 @@ struct OpenedInclude {
 // file opened is the file parsed, and cycles are found by what was opened.
 class IncludeResolver {
  public:
-  // Sets the include root, resolved and opened now.
+  // Sets the include root, a path in the process locale's encoding,
+  // resolved and opened now.
   // @throws std::system_error when `root` is no folder.
-  void setRoot(const std::filesystem::path& root) {
-    root_ = std::make_shared<const RootFolder>(root.string());
+  void setRoot(const char* root) {
+    root_ = std::make_shared<const RootFolder>(root);
+  }
+  // Takes a path object, such as a std::filesystem::path, by its c_str().
+  // TODO: drop once every caller passes a `const char*`.
+  template <class Path>
+  void setRoot(const Path& root) {
+    setRoot(root.c_str());
   }
 
   // The root of a build of an outermost document opened as `file`: the set
@@ -101,7 +107,6 @@ class IncludeResolver {
   //   closes a cycle.
   OpenedInclude open(const std::vector<const DocumentIdentity*>& chain,
                      std::string_view href) const {
-    namespace fs = std::filesystem;
     const DocumentIdentity& including = *chain.front();
     // The root of the build of the including document: its own, or the one
     // it was included under.
@@ -117,20 +122,19 @@ class IncludeResolver {
     // the root moves both names together.
     std::string rootPath = pathOf(root->descriptor());
     if (rootPath.empty()) rootPath = root->path();
-    fs::path folder = rootPath;
-    if (!including.path.empty())
-      folder = fs::path(including.path).parent_path();
+    const std::string folder =
+        including.path.empty() ? rootPath : parentPath(including.path);
     // A path that leaves the root as written is refused before it is
     // opened; the open itself refuses one that a link leads out.
-    const fs::path normal =
-        (folder / target).lexically_normal().lexically_relative(rootPath);
-    if (normal.empty() || *normal.begin() == "..") {
+    const std::string normal =
+        relativePath(normalPath(joinPath(folder, target)), rootPath);
+    if (normal.empty() || pathParts(normal).front() == "..") {
       refuseInclude("Include refused.", href,
                     CreateError::Kind::kIncludeRefused);
     }
     OpenResult result =
         openBeneath(root->descriptor(), beneath(folder, rootPath, target),
-                    (folder / target).string(), Resolution::kKernel);
+                    joinPath(folder, target), Resolution::kKernel);
     switch (result.status) {
       case OpenStatus::kOpened:
         break;
@@ -165,19 +169,14 @@ class IncludeResolver {
   // the file read; the file's own path when a link made it another.
   static std::string nameOf(const DocumentIdentity& including,
                             const std::string& rootPath,
-                            const std::filesystem::path& folder,
-                            const std::string& href, const OpenedFile& file) {
-    namespace fs = std::filesystem;
+                            const std::string& folder, const std::string& href,
+                            const OpenedFile& file) {
     const std::string read = pathOf(file.descriptor.get());
-    if (read != (folder / href).lexically_normal().string()) {
-      return read.empty() ? (folder / href).lexically_normal().string() : read;
+    if (read != normalPath(joinPath(folder, href))) {
+      return read.empty() ? normalPath(joinPath(folder, href)) : read;
     }
-    if (!including.file) {
-      return (fs::path(rootPath) / href).lexically_normal().string();
-    }
-    return (fs::path(including.name).parent_path() / href)
-        .lexically_normal()
-        .string();
+    if (!including.file) return normalPath(joinPath(rootPath, href));
+    return normalPath(joinPath(parentPath(including.name), href));
   }
 
   // The path to open beneath the root `rootPath` for `href` taken from
@@ -185,23 +184,18 @@ class IncludeResolver {
   // folder's own path, which holds no link, so that a path may go out and
   // back in; a ".." after a name is left to the open, which knows whether
   // that name is a link.
-  static std::string beneath(const std::filesystem::path& folder,
+  static std::string beneath(const std::string& folder,
                              const std::string& rootPath,
                              const std::string& href) {
-    namespace fs = std::filesystem;
-    const fs::path path(href);
     bool named = false;
-    for (const fs::path& part : path) {
+    for (const std::string_view part : pathParts(href)) {
       if (part == "..") {
-        if (named) return (folder.lexically_relative(rootPath) / path).string();
+        if (named) return joinPath(relativePath(folder, rootPath), href);
       } else if (part != ".") {
         named = true;
       }
     }
-    return (folder / path)
-        .lexically_normal()
-        .lexically_relative(rootPath)
-        .string();
+    return relativePath(normalPath(joinPath(folder, href)), rootPath);
   }
 
   std::shared_ptr<const RootFolder> root_;
