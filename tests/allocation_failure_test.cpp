@@ -147,7 +147,7 @@ class SweepFactory : public IncludeFactory {
     addRefCreator(*this);
     addCreator(u"TryInclude", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"T");
-      const std::string href = element.get<std::string>(u"href");
+      const std::u16string href = element.get<std::u16string>(u"href");
       try {
         node->children.push_back(include(href));
       } catch (const CreateError& error) {

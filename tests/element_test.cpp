@@ -70,7 +70,8 @@ class ItemCreator : public xmlfactory::ElementCreator<Node> {
       : ElementCreator(
             {u"x", u"width", u"visible", u"align", u"label", u"colour"}) {}
   const XMLCh* getKey() const override { return u"Item"; }
-  std::unique_ptr<Node> make(const Element& element) const override {
+  std::unique_ptr<Node> make(
+      const xmlfactory::ElementOf<Node>& element) const override {
     auto item = std::make_unique<Item>(element);
     item->x = element.get<int>(u"x");
     item->width = element.get<unsigned>(u"width", 10u);
@@ -367,18 +368,17 @@ class OneAttribute : public xercesc::Attributes {
   const XMLCh* value;
 };
 
-// Called with attributes that are not the element's, even during a build, an
-// element creator sees them alone: no names and no place.
+// A view of attributes that are not the element's, even during a build,
+// reads them alone: no names and no place.
 TEST_F(ElementTest, ReadsOtherAttributesAlone) {
-  const ItemCreator creator;
   const OneAttribute good(u"x", u"5");
   const OneAttribute bad(u"x", u"five");
   const auto check = [&] {
-    auto item = creator.create(good);
-    EXPECT_EQ(dynamic_cast<Item&>(*item).x, 5);
-    EXPECT_EQ(dynamic_cast<Item&>(*item).place.line, 0u);
+    const Element alone(good);
+    EXPECT_EQ(alone.get<int>(u"x"), 5);
+    EXPECT_EQ(alone.place().line, 0u);
     try {
-      creator.create(bad);
+      Element(bad).get<int>(u"x");
       ADD_FAILURE() << "no error";
     } catch (const CreateError& error) {
       EXPECT_STREQ(error.what(),

@@ -393,8 +393,8 @@ enum class Where {
   kCreator,                // the creator of <Throw/>
   kAddChild,               // addChild, handed the child named "throw"
   kAddText,                // addText, handed the run "throw"
-  kProcessingInstruction,  // an override, for <?throw?>
-  kEndDocument,            // an override, once the root has ended
+  kProcessingInstruction,  // the hook of <?throw?>
+  kFinish,                 // finish, handed the node named "throw"
 };
 enum class What {
   kRuntimeError,    // std::runtime_error("thrown")
@@ -412,17 +412,13 @@ class ThrowingFactory : public NodeFactory {
  public:
   ThrowingFactory(Where where, What what)
       : NodeFactory(kTextOptions), where(where), what(what) {
-    addCreator(std::make_unique<NodeCreator>(u"Throw"));
+    addCreator(u"Throw", [this](const xmlfactory::Element&) {
+      if (this->where == Where::kCreator) raise();
+      return std::make_unique<Node>(u"Throw");
+    });
   }
 
-  using NodeFactory::create;
-  std::unique_ptr<Node> create(const XMLCh* key,
-                               const xercesc::Attributes& args) override {
-    if (where == Where::kCreator && std::u16string_view(key) == u"Throw") {
-      raise();
-    }
-    return NodeFactory::create(key, args);
-  }
+ protected:
   void addChild(Node* parent, std::unique_ptr<Node> child) override {
     if (where == Where::kAddChild && child->name == u"throw") raise();
     NodeFactory::addChild(parent, std::move(child));
@@ -430,11 +426,12 @@ class ThrowingFactory : public NodeFactory {
   void addText(Node*, std::u16string_view text) override {
     if (where == Where::kAddText && text == u"throw") raise();
   }
-  void processingInstruction(const XMLCh* const, const XMLCh* const) override {
+  void processingInstruction(Node*, std::u16string_view,
+                             std::u16string_view) override {
     if (where == Where::kProcessingInstruction) raise();
   }
-  void endDocument() override {
-    if (where == Where::kEndDocument) raise();
+  void finish(Node* node) override {
+    if (where == Where::kFinish && node->name == u"throw") raise();
   }
 
  private:
@@ -547,9 +544,11 @@ INSTANTIATE_TEST_SUITE_P(
         Thrown{"OverrideOutOfMemory", Where::kProcessingInstruction,
                What::kBadAlloc, "CreateError: Out of memory",
                Kind::kOutOfMemory, 2, 38},
-        Thrown{"EndDocumentWarning", Where::kEndDocument, What::kXercesWarning,
+        Thrown{"FinishWarning", Where::kFinish, What::kXercesWarning,
                "XMLException: unable to open primary document entity '{0}'",
-               Kind::kCreator, 0, 0}),
+               Kind::kCreator, 0, 0},
+        Thrown{"FinishCreateError", Where::kFinish, What::kCreateError,
+               "CreateError: thrown", Kind::kCreator, 2, 29}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Supplies `bytes`, then fails with an exception of the parser's own that
@@ -658,10 +657,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"a", u"' after"},
                   {u"a", u"c"},
                   {u"a", u"'end"}}},
-        TextCase{"CommentSplitsARun",
+        TextCase{"CommentAndInstructionSplitARun",
                  "<Node name='a'>x<!-- c -->y<?pi z?>z</Node>",
                  xmlfactory::TextRuns::kNonBlank,
-                 {{u"a", u"'x"}, {u"a", u"'yz"}}},
+                 {{u"a", u"'x"}, {u"a", u"'y"}, {u"a", u"'z"}}},
         TextCase{"BlankRunsSkipped",
                  "<!-- top -->\n<Node name='a'>\n  <Node name='b'> \t</Node>"
                  "\n  <Node name='c'>  padded  </Node>\n</Node>\n<!-- end -->",
@@ -792,84 +791,51 @@ TEST_F(FactoryUsingXmlTest, PlacesAFailureOfTheTextHook) {
   EXPECT_EQ(Node::alive(), 0);
 }
 
-// Gathering text takes no callback away: a derived factory still receives
-// the comments and CDATA marks it overrides.
-TEST_F(FactoryUsingXmlTest, StillPassesLexicalEventsOn) {
+// Gathering text takes no hook away: a derived factory still receives the
+// comments, with the product they are in, after the text before them.
+TEST_F(FactoryUsingXmlTest, StillPassesCommentsOn) {
   class Lexical : public NodeFactory {
    public:
     Lexical() : NodeFactory(kTextOptions) {}
-    void comment(const XMLCh* const chars, const XMLSize_t length) override {
-      seen += u"<!--" + std::u16string(chars, length) + u"-->";
-    }
-    void startCDATA() override { seen += u"[["; }
-    void endCDATA() override { seen += u"]]"; }
-    void addText(Node*, std::u16string_view text) override { seen += text; }
     std::u16string seen;
+
+   protected:
+    void comment(Node* node, std::u16string_view text) override {
+      seen += u"<!--" + std::u16string(text) + u"@" +
+              (node != nullptr ? node->name : u"none") + u"-->";
+    }
+    void addText(Node*, std::u16string_view text) override { seen += text; }
   } lexical;
-  build(lexical, "<Node>a<!--b--><![CDATA[c]]>d</Node>");
-  EXPECT_EQ(lexical.seen, u"a<!--b-->[[]]cd");
+  build(lexical, "<!--x--><Node>a<!--b--><![CDATA[c]]>d</Node>");
+  EXPECT_EQ(lexical.seen, u"<!--x@none-->a<!--b@Node-->cd");
 }
 
-// Records the name of each callback it receives, once, in the order of
-// the first call.
+// Records each hook it receives, once, in the order of the first call.
 class CallbackRecorder : public NodeFactory {
  public:
   CallbackRecorder()
-      : NodeFactory({xmlfactory::ElementKey::kQualifiedName,
-                     xmlfactory::TextRuns::kAll}) {}
+      : NodeFactory(
+            xmlfactory::FactoryOptions().withText(xmlfactory::TextRuns::kAll)) {
+  }
+  std::vector<std::string> names;
+
+ protected:
   void addText(Node*, std::u16string_view text) override {
     seen("addText:" + std::string(text.begin(), text.end()));
   }
-  void startDocument() override { seen("startDocument"); }
-  void endDocument() override { seen("endDocument"); }
-  void resetDocument() override { seen("resetDocument"); }
-  void processingInstruction(const XMLCh* const, const XMLCh* const) override {
-    seen("processingInstruction");
+  void finish(Node* node) override {
+    seen("finish:" + std::string(node->name.begin(), node->name.end()));
   }
-  void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override {
-    seen("ignorableWhitespace");
+  void comment(Node* node, std::u16string_view text) override {
+    seen("comment:" + std::string(text.begin(), text.end()) + "@" +
+         (node != nullptr ? "Node" : "none"));
   }
-  void startPrefixMapping(const XMLCh* const, const XMLCh* const) override {
-    seen("startPrefixMapping");
+  void processingInstruction(Node* node, std::u16string_view target,
+                             std::u16string_view data) override {
+    seen("processingInstruction:" + std::string(target.begin(), target.end()) +
+         " " + std::string(data.begin(), data.end()) + "@" +
+         (node != nullptr ? "Node" : "none"));
   }
-  void endPrefixMapping(const XMLCh* const) override {
-    seen("endPrefixMapping");
-  }
-  void skippedEntity(const XMLCh* const) override { seen("skippedEntity"); }
-  void warning(const xercesc::SAXParseException&) override { seen("warning"); }
-  void error(const xercesc::SAXParseException&) override { seen("error"); }
-  void resetErrors() override { seen("resetErrors"); }
-  void notationDecl(const XMLCh* const, const XMLCh* const,
-                    const XMLCh* const) override {
-    seen("notationDecl");
-  }
-  void unparsedEntityDecl(const XMLCh* const, const XMLCh* const,
-                          const XMLCh* const, const XMLCh* const) override {
-    seen("unparsedEntityDecl");
-  }
-  void resetDocType() override { seen("resetDocType"); }
-  xercesc::InputSource* resolveEntity(const XMLCh* const,
-                                      const XMLCh* const) override {
-    seen("resolveEntity");
-    return nullptr;
-  }
-  void comment(const XMLCh* const, const XMLSize_t) override {
-    seen("comment");
-  }
-  void startCDATA() override { seen("startCDATA"); }
-  void endCDATA() override { seen("endCDATA"); }
-  void endDTD() override { seen("endDTD"); }
-  void startEntity(const XMLCh* const) override { seen("startEntity"); }
-  void endEntity(const XMLCh* const) override { seen("endEntity"); }
-  void elementDecl(const XMLCh* const, const XMLCh* const) override {
-    seen("elementDecl");
-  }
-  void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
-                     const XMLCh* const, const XMLCh* const) override {
-    seen("attributeDecl");
-  }
-
-  std::vector<std::string> names;
 
  private:
   void seen(const std::string& name) {
@@ -879,28 +845,27 @@ class CallbackRecorder : public NodeFactory {
   }
 };
 
-// Every callback that the reader makes reaches a derived factory; those of
-// a DTD handler and an entity resolver are never made. Whitespace that the
-// DTD makes ignorable is text, since the reader does not validate.
-TEST_F(FactoryUsingXmlTest, PassesTheOtherCallbacksOn) {
+// A derived factory hears of comments and processing instructions, with the
+// product they are in, and of each element's end; nothing else of what the
+// reader reports reaches it. Whitespace that the DTD makes ignorable is
+// text, since the reader does not validate.
+TEST_F(FactoryUsingXmlTest, PassesCommentsAndInstructionsOn) {
   CallbackRecorder recorder;
   build(recorder,
         "<?xml version='1.0'?>\n<!DOCTYPE Node [\n"
         "<!ELEMENT Node (Node)*>\n<!ATTLIST Node name CDATA #IMPLIED>\n"
         "<!NOTATION n SYSTEM 'n'>]>\n<!-- c -->\n<?pi data?>\n"
-        "<Node xmlns:p='urn:p'> <Node><![CDATA[x]]>&amp;</Node>\n</Node>");
-  EXPECT_EQ(
-      recorder.names,
-      (std::vector<std::string>{
-          "resetErrors", "startDocument", "elementDecl", "attributeDecl",
-          "endDTD", "comment", "processingInstruction", "startPrefixMapping",
-          "addText: ", "startCDATA", "endCDATA", "addText:x&", "addText:\n",
-          "endPrefixMapping", "endDocument"}));
+        "<Node xmlns:p='urn:p'> <Node name='in'><![CDATA[x]]>&amp;<?in?></Node>"
+        "\n<!--d--></Node>");
+  EXPECT_EQ(recorder.names,
+            (std::vector<std::string>{
+                "comment: c @none", "processingInstruction:pi data@none",
+                "addText: ", "addText:x&", "processingInstruction:in @Node",
+                "finish:in", "addText:\n", "comment:d@Node", "finish:Node"}));
 }
 
 // A parse that the parser ends early without a fatal error is no success:
-// the tree read so far is deleted and the error says why it ended. A
-// derived factory hears of it as a warning.
+// the tree read so far is deleted and the error says why it ended.
 TEST_F(FactoryUsingXmlTest, FailsAParseThatEndsEarly) {
   // The parser reads ahead: a long comment makes it read the elements
   // before it asks for more and is refused. The document ends early within
@@ -921,9 +886,6 @@ TEST_F(FactoryUsingXmlTest, FailsAParseThatEndsEarly) {
               "SAXParseException : unable to open primary document entity "
               "'{0}'");
     EXPECT_EQ(Node::alive(), 0);
-    EXPECT_NE(
-        std::find(recorder.names.begin(), recorder.names.end(), "warning"),
-        recorder.names.end());
   }
 }
 
@@ -1253,19 +1215,16 @@ TEST_F(FactoryUsingXmlTest, DeletesUnfinishedProductsInnermostFirst) {
   EXPECT_EQ(seen, (std::vector<std::u16string>{u"c in b", u"b in a"}));
 }
 
-// A fallback that hands the element to a registered creator gives that
-// creator the element it makes, with its name, place and parent.
-TEST_F(FactoryUsingXmlTest, GivesTheFallbacksCreatorItsElement) {
+// The fallback receives the element it makes, with its name, place and
+// parent's product, typed.
+TEST_F(FactoryUsingXmlTest, GivesTheFallbackItsElement) {
   NodeFactory factory({.unknown = UnknownElements::kFallback});
   std::u16string seen;
-  factory.addCreator(u"Seen", [&seen](const xmlfactory::Element& element) {
+  factory.setFallback([&seen](const xmlfactory::ElementOf<Node>& element) {
     seen = std::u16string(element.qualifiedName()) + u"@" +
            std::u16string(1, u'0' + element.line()) + u" under " +
-           element.parent<Node>()->name;
+           element.parent()->name;
     return std::make_unique<Node>(u"seen");
-  });
-  factory.setFallback([&factory](const xmlfactory::Element& element) {
-    return factory.create(u"Seen", element.attributes());
   });
   EXPECT_EQ(shapeOf(*build(factory, "<Node name='r'>\n<Other/></Node>")),
             "r(seen)");

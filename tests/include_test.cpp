@@ -206,7 +206,7 @@ TEST_F(IncludeTest, IncludesFromAStringOnlyWithARoot) {
 }
 
 TEST_F(IncludeTest, IncludesOnlyDuringABuild) {
-  EXPECT_THROW(factory.include("a.xml"), std::logic_error);
+  EXPECT_THROW(factory.include(u"a.xml"), std::logic_error);
 }
 
 // A factory that collects errors goes on after a refused include.
@@ -368,7 +368,7 @@ TEST_F(IncludeTest, CapsTheBytesThatIncludesRead) {
 TEST_F(IncludeTest, ForgetsTheIdsOfADroppedInclude) {
   IncludeFactory indexed({.ids = xmlfactory::Ids::kIndex});
   indexed.addCreator(u"Peek", [&indexed](const Element& element) {
-    auto defs = indexed.include(element.get<std::string>(u"href"));
+    auto defs = indexed.include(element.get<std::u16string>(u"href"));
     return std::make_unique<Node>(u"peek:" + defs->name);
   });
   std::u16string found;
@@ -414,7 +414,7 @@ TEST_F(IncludeTest, CountsAKeptIncludeWhileTheBuildRuns) {
   addRefCreator(indexed);
   indexed.addCreator(u"Keep", [&indexed](const Element& element) {
     return std::make_unique<Keeper>(
-        indexed.include(element.get<std::string>(u"href")));
+        indexed.include(element.get<std::u16string>(u"href")));
   });
   dir.write("root/kept.xml", "<Node id='k' name='k'><Ref to='top'/></Node>");
   const std::string main = dir.write(

@@ -67,7 +67,7 @@ class IdFactory : public IncludeFactory {
     addCreator(u"TryInclude", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"T");
       try {
-        node->children.push_back(include(element.get<std::string>(u"href")));
+        node->children.push_back(include(element.get<std::u16string>(u"href")));
       } catch (const CreateError&) {
         node->name = u"failed";
       }

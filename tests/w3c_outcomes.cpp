@@ -33,50 +33,46 @@ struct Element {
   std::vector<std::variant<std::u16string, std::unique_ptr<Element>>> content;
 };
 
-// Accepts every element: the key itself says what to make. Keeps the
-// elements still open, so that ignorable whitespace goes to the innermost.
+// Accepts every element, through the fallback: its name and attributes are
+// recorded as they are.
 class RecordingFactory
     : public xmlfactory::FactoryUsingXml<Element,
                                          xmlfactory::CreatorUsingXml<Element>> {
  public:
-  using FactoryUsingXml::create;
-
   RecordingFactory()
-      : FactoryUsingXml({xmlfactory::ElementKey::kQualifiedName,
-                         xmlfactory::TextRuns::kAll}) {}
-
-  std::unique_ptr<Element> build(const char* path) {
-    open.clear();
-    return create(path);
+      : FactoryUsingXml(
+            xmlfactory::FactoryOptions()
+                .withText(xmlfactory::TextRuns::kAll)
+                .withUnknown(xmlfactory::UnknownElements::kFallback)) {
+    // Every element is unknown, and recorded as it is.
+    setFallback([](const xmlfactory::Element& element) {
+      return record(element.qualifiedName().data(), element.attributes());
+    });
   }
 
-  std::unique_ptr<Element> create(const XMLCh* key,
-                                  const xercesc::Attributes& args) override {
-    auto element = std::make_unique<Element>(key);
-    for (XMLSize_t i = 0; i < args.getLength(); ++i) {
-      element->attributes.emplace_back(args.getQName(i), args.getValue(i));
-    }
-    open.push_back(element.get());
-    return element;
-  }
+  std::unique_ptr<Element> build(const char* path) { return create(path); }
 
+ protected:
   void addChild(Element* parent, std::unique_ptr<Element> child) override {
-    open.pop_back();
     parent->content.emplace_back(std::move(child));
   }
 
-  // Every run, whitespace alone included, as expat reports character data.
+  // Every run, whitespace alone included (whitespace that a DTD declares
+  // ignorable too), as expat reports character data.
   void addText(Element* element, std::u16string_view text) override {
     appendText(*element, text);
   }
 
-  // Whitespace that a DTD declares ignorable is character data to expat.
-  void ignorableWhitespace(const XMLCh* const chars,
-                           const XMLSize_t length) override {
-    if (!open.empty()) appendText(*open.back(), {chars, length});
+ private:
+  static std::unique_ptr<Element> record(const XMLCh* key,
+                                         const xercesc::Attributes& args) {
+    auto element = std::make_unique<Element>(key);
+    for (XMLSize_t i = 0; i < args.getLength(); ++i) {
+      element->attributes.emplace_back(args.getQName(i), args.getValue(i));
+    }
+    return element;
   }
 
- private:
   static void appendText(Element& element, std::u16string_view text) {
     auto& content = element.content;
     if (content.empty() ||
@@ -85,8 +81,6 @@ class RecordingFactory
     }
     std::get<std::u16string>(content.back()).append(text);
   }
-
-  std::vector<Element*> open;
 };
 
 // Appends `text` in UTF-8, each backslash, tab and line end escaped.

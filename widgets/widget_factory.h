@@ -19,6 +19,7 @@ class WidgetFactory
       : FactoryUsingXml(options) {}
   ~WidgetFactory() override = default;
 
+ protected:
   /// Hands `child` to `parent`, which adopts or destroys it.
   void addChild(Widget* parent, std::unique_ptr<Widget> child) override {
     parent->add(std::move(child));

@@ -109,6 +109,8 @@ class MenuFactory
     addCreator(std::make_unique<ItemCreator>());
     addCreator(std::make_unique<SeparatorCreator>());
   }
+
+ protected:
   void addChild(Entry* parent, std::unique_ptr<Entry> child) override {
     auto* menu = dynamic_cast<Menu*>(parent);
     if (menu == nullptr) throw CreateError("Only a menu holds entries.");

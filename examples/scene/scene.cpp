@@ -23,6 +23,10 @@ using xmlfactory::CreateError;
 using xmlfactory::Element;
 using xmlfactory::narrow;
 
+class Part;
+// The element of a part, as its creator receives it.
+using PartElement = xmlfactory::ElementOf<Part>;
+
 // The product family: a part of a scene, which knows where it was written.
 class Part {
  public:
@@ -33,7 +37,7 @@ class Part {
   virtual void addText(std::u16string_view) {
     throw CreateError("No text allowed here.");
   }
-  // Throws when the part is not complete, at the part's own place.
+  // Throws when the part, its element ended, is not complete.
   virtual void check() const {}
 
   const xmlfactory::Place place;
@@ -56,7 +60,8 @@ class Note : public Part {
 
 class Group : public Part {
  public:
-  Group(const Element& element, const char* groupKind, const XMLCh* nameKey)
+  Group(const Element& element, const char* groupKind,
+        std::u16string_view nameKey)
       : Part(element),
         kind(groupKind),
         name(element.get<std::string>(nameKey, "")) {}
@@ -64,9 +69,6 @@ class Group : public Part {
   void print(std::ostream& out, std::size_t depth) const override {
     out << indent(depth) << kind << " \"" << name << "\"\n";
     for (const auto& part : parts) part->print(out, depth + 1);
-  }
-  void check() const override {
-    for (const auto& part : parts) part->check();
   }
 
   const char* kind;
@@ -137,12 +139,9 @@ class Text : public Part {
         << "\n";
   }
   void addText(std::u16string_view run) override { text += run; }
-  // Known only once the element has ended: reported at its start.
+  // Known only once the element has ended.
   void check() const override {
-    if (text.empty()) {
-      throw CreateError("A text needs words.", place.document, place.line,
-                        place.column);
-    }
+    if (text.empty()) throw CreateError("A text needs words.");
   }
 
  private:
@@ -150,12 +149,14 @@ class Text : public Part {
   std::u16string text;
 };
 
-// Matches elements by namespace, hands text to the part it belongs to, and
-// reports up to 20 errors of a scene at once.
+// Matches elements by namespace, hands text to the part it belongs to,
+// checks each part once its element has ended, and reports up to 20 errors
+// of a scene at once.
 class SceneFactory : public xmlfactory::FactoryUsingXml<Part> {
  public:
   SceneFactory();
 
+ protected:
   void addChild(Part* parent, std::unique_ptr<Part> child) override {
     auto* group = dynamic_cast<Group*>(parent);
     if (group == nullptr) {
@@ -168,24 +169,28 @@ class SceneFactory : public xmlfactory::FactoryUsingXml<Part> {
     part->addText(run);
   }
 
- private:
-  // Makes a light, and asks for the group it shines on.
-  std::unique_ptr<Part> light(const Element& element) {
-    auto made = std::make_unique<Light>(element);
-    refer<Group>(
-        element.get<std::u16string>(u"target"),
-        [light = made.get()](Group& group) { light->target = &group; });
-    return made;
-  }
+  // Its errors are placed at the part's element.
+  void finish(Part* part) override { part->check(); }
 };
+
+// Makes a light, and asks for the group it shines on.
+std::unique_ptr<Part> light(const PartElement& element) {
+  auto made = std::make_unique<Light>(element);
+  element.refer<Group>(
+      element.get<std::u16string>(u"target"),
+      [light = made.get()](Group& group) { light->target = &group; });
+  return made;
+}
 
 // A scene holds at most 20 errors and 1000 elements, its includes' counted.
 SceneFactory::SceneFactory()
-    : FactoryUsingXml({xmlfactory::ElementKey::kNamespace,
-                       xmlfactory::TextRuns::kNonBlank, 10000, 16,
-                       std::size_t{1} << 20,
-                       xmlfactory::UnknownElements::kRefuse, 20, 1000,
-                       xmlfactory::Ids::kIndex}) {
+    : FactoryUsingXml(xmlfactory::FactoryOptions()
+                          .withKeys(xmlfactory::ElementKey::kNamespace)
+                          .withText(xmlfactory::TextRuns::kNonBlank)
+                          .withMaxTextRun(std::size_t{1} << 20)
+                          .withMaxErrors(20)
+                          .withMaxElements(1000)
+                          .withIds(xmlfactory::Ids::kIndex)) {
   addCreator(u"{urn:example:scene}Scene",
              [](const Element& e) {
                return std::make_unique<Group>(e, "Scene", u"title");
@@ -196,9 +201,7 @@ SceneFactory::SceneFactory()
                return std::make_unique<Group>(e, "Group", u"name");
              },
              {u"name", u"id"});
-  addCreator(u"{urn:example:scene}Light",
-             [this](const Element& element) { return light(element); },
-             {u"x", u"y", u"target"});
+  addCreator(u"{urn:example:scene}Light", light, {u"x", u"y", u"target"});
   addCreator(u"{urn:example:scene}Rect",
              [](const Element& e) { return std::make_unique<Rect>(e); },
              {u"x", u"y", u"w", u"h", u"id"});
@@ -211,8 +214,8 @@ SceneFactory::SceneFactory()
   addCreator(u"{urn:example:meta}Note",
              [](const Element& e) { return std::make_unique<Note>(e); }, {});
   addCreator(u"{urn:example:scene}Include",
-             [this](const Element& element) {
-               return include(element.get<std::string>(u"href"));
+             [](const PartElement& element) {
+               return element.include(element.get<std::u16string>(u"href"));
              },
              {u"href"});
 }
@@ -228,7 +231,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       try {
         std::unique_ptr<Part> scene = factory.create(argv[i]);
-        scene->check();
         std::cout << argv[i] << ":\n";
         scene->print(std::cout, 1);
       } catch (const CreateError& error) {

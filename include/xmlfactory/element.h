@@ -14,6 +14,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/attribute_lookup.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/place.h>
 #include <xmlfactory/text/narrow_text.h>
@@ -83,34 +84,45 @@ class Element {
     return *attributes_;
   }
 
-  /// Returns whether the attribute `name` (a qualified name) is present.
-  bool has(const XMLCh* name) const {
-    return attributes_->getValue(name) != nullptr;
+  /// Returns whether the attribute `name` is present. A name is `local`
+  /// for an attribute in no namespace or in the element's, `{uri}local` for
+  /// one in the namespace `uri`, and `xml:local` for one in the XML
+  /// namespace: whatever prefix the document gives it.
+  bool has(std::u16string_view name) const { return find(name) != nullptr; }
+
+  /// Returns the value of the attribute `name`, named as `has` takes it, or
+  /// null when it is absent.
+  const XMLCh* find(std::u16string_view name) const {
+    const long index =
+        detail::findAttribute(*attributes_, namespaceUri(), name);
+    if (index < 0) return nullptr;
+    return attributes_->getValue(static_cast<XMLSize_t>(index));
   }
 
-  /// Returns the attribute `name` as a `T`, read by `ValueReader<T>`.
+  /// Returns the attribute `name` (as `has` names it) as a `T`, read by
+  /// `ValueReader<T>`.
   /// @throws CreateError of kind `kMissingAttribute` when it is absent, or
   ///   `kBadValue` when its value is no `T`, placed at the element.
   template <class T>
-  T get(const XMLCh* name) const {
-    return read<T>(name, required(name), ValueReader<T>::read);
+  T get(std::u16string_view name) const {
+    return read<T>(required(name), ValueReader<T>::read);
   }
 
   /// Returns the attribute `name` as a `T`, or `fallback` when it is absent.
   /// @throws CreateError of kind `kBadValue` when its value is no `T`.
   template <class T>
-  T get(const XMLCh* name, const T& fallback) const {
-    const XMLCh* value = attributes_->getValue(name);
-    if (value == nullptr) return fallback;
-    return read<T>(name, value, ValueReader<T>::read);
+  T get(std::u16string_view name, const T& fallback) const {
+    const long index = indexOf(name);
+    if (index < 0) return fallback;
+    return read<T>(index, ValueReader<T>::read);
   }
 
   /// Returns the value that `names` gives to the attribute `name`, which
   /// must be present and one of them (whitespace around it allowed).
   /// @throws CreateError of kind `kMissingAttribute` or `kBadValue`.
   template <class T>
-  T get(const XMLCh* name, Names<T> names) const {
-    return read<T>(name, required(name), [names](std::u16string_view text) {
+  T get(std::u16string_view name, Names<T> names) const {
+    return read<T>(required(name), [names](std::u16string_view text) {
       return detail::findName(names, detail::trimmed(text));
     });
   }
@@ -119,23 +131,24 @@ class Element {
   /// `fallback` when it is absent.
   /// @throws CreateError of kind `kBadValue` when it is none of them.
   template <class T>
-  T get(const XMLCh* name, Names<T> names, const T& fallback) const {
-    const XMLCh* value = attributes_->getValue(name);
-    if (value == nullptr) return fallback;
-    return read<T>(name, value, [names](std::u16string_view text) {
+  T get(std::u16string_view name, Names<T> names, const T& fallback) const {
+    const long index = indexOf(name);
+    if (index < 0) return fallback;
+    return read<T>(index, [names](std::u16string_view text) {
       return detail::findName(names, detail::trimmed(text));
     });
   }
 
-  /// Refuses every attribute not named in `names` (local names), except
-  /// `xml:` attributes and those in a namespace other than the element's.
+  /// Refuses every attribute not named in `names` (named as `has` takes
+  /// them), except those in a namespace other than the element's, `xml:`
+  /// attributes among them.
   /// @throws CreateError of kind `kUnknownAttribute`, placed at the element.
   void allowOnly(std::initializer_list<std::u16string_view> names) const {
     allowOnly(names.begin(), names.end());
   }
 
   /// Refuses every attribute not named in [`first`, `last`), a range of
-  /// local names, as `allowOnly(names)` does.
+  /// names, as `allowOnly(names)` does.
   template <class Iterator>
   void allowOnly(Iterator first, Iterator last) const {
     const XMLSize_t count = attributes_->getLength();
@@ -146,10 +159,11 @@ class Element {
       const std::u16string_view local = view(attributes_->getLocalName(i));
       bool known = false;
       for (Iterator allowed = first; allowed != last && !known; ++allowed) {
-        known = local == std::u16string_view(*allowed);
+        const detail::AttributeName name{std::u16string_view(*allowed)};
+        known = name.local == local && (!name.qualified || name.uri == uri);
       }
       if (!known) {
-        fail("Unknown attribute.", attributes_->getQName(i),
+        fail("Unknown attribute.", view(attributes_->getQName(i)),
              attributes_->getValue(i), CreateError::Kind::kUnknownAttribute);
       }
     }
@@ -162,24 +176,35 @@ class Element {
     return text != nullptr ? std::u16string_view(text) : std::u16string_view();
   }
 
-  const XMLCh* required(const XMLCh* name) const {
-    const XMLCh* value = attributes_->getValue(name);
-    if (value == nullptr) {
+  long indexOf(std::u16string_view name) const {
+    return detail::findAttribute(*attributes_, namespaceUri(), name);
+  }
+
+  long required(std::u16string_view name) const {
+    const long index = indexOf(name);
+    if (index < 0) {
       fail("Missing attribute.", name, nullptr,
            CreateError::Kind::kMissingAttribute);
     }
-    return value;
+    return index;
   }
 
+  // Reads the attribute at `index` with `readValue`; a bad value names the
+  // attribute as the document writes it.
   template <class T, class Read>
-  T read(const XMLCh* name, const XMLCh* value, const Read& readValue) const {
+  T read(long index, const Read& readValue) const {
+    const auto at = static_cast<XMLSize_t>(index);
+    const XMLCh* value = attributes_->getValue(at);
     std::optional<T> result = readValue(std::u16string_view(value));
-    if (!result) fail("Bad value.", name, value, CreateError::Kind::kBadValue);
+    if (!result) {
+      fail("Bad value.", view(attributes_->getQName(at)), value,
+           CreateError::Kind::kBadValue);
+    }
     return std::move(*result);
   }
 
   // Throws `what` about the attribute `name`, and its value when it has one.
-  [[noreturn]] void fail(const char* what, const XMLCh* name,
+  [[noreturn]] void fail(const char* what, std::u16string_view name,
                          const XMLCh* value, CreateError::Kind kind) const {
     detail::Message message(what);
     message << " : element=" << oneLine(view(qualifiedName_))

@@ -8,67 +8,40 @@
 #include <utility>
 #include <vector>
 
-#include <xercesc/sax2/Attributes.hpp>
-#include <xmlfactory/creator_using_xml.h>
-#include <xmlfactory/element.h>
+#include <xercesc/util/XercesDefs.hpp>
+#include <xmlfactory/creator.h>
+#include <xmlfactory/element_of.h>
 
 namespace xmlfactory {
-
-namespace detail {
-
-// The element whose product the factory on this thread is creating.
-inline thread_local const Element* currentElement = nullptr;
-
-// Makes `element` the current element while it lives.
-class CurrentElement {
- public:
-  explicit CurrentElement(const Element& element) : outer(currentElement) {
-    currentElement = &element;
-  }
-  CurrentElement(const CurrentElement&) = delete;
-  CurrentElement& operator=(const CurrentElement&) = delete;
-  ~CurrentElement() { currentElement = outer; }
-
- private:
-  const Element* outer;
-};
-
-}  // namespace detail
 
 /// A creator that reads the whole element, not just its attributes: derive
 /// from it and override `make`. It may declare the attributes it reads;
 /// then an element with any other is refused.
 template <class Product>
-class ElementCreator : public CreatorUsingXml<Product> {
+class ElementCreator
+    : public Creator<Product, const XMLCh*, ElementOf<Product>> {
  public:
   /// Makes a creator that takes every attribute.
   ElementCreator() = default;
 
-  /// Makes a creator that reads only the attributes named `attributes`
-  /// (local names), as `Element::allowOnly` checks them.
+  /// Makes a creator that reads only the attributes named `attributes`, as
+  /// `Element::allowOnly` checks them.
   explicit ElementCreator(std::initializer_list<std::u16string_view> attributes)
       : strict_(true), attributes_(attributes.begin(), attributes.end()) {}
 
   /// Builds one new product from `element`.
-  virtual std::unique_ptr<Product> make(const Element& element) const = 0;
+  virtual std::unique_ptr<Product> make(
+      const ElementOf<Product>& element) const = 0;
 
-  /// Builds one new product from the element being built, when `attributes`
-  /// are its attributes, or else from `attributes` alone.
+  /// Checks the attributes it declares, then builds the product with
+  /// `make`.
   std::unique_ptr<Product> create(
-      const xercesc::Attributes& attributes) const final {
-    const Element* element = detail::currentElement;
-    if (element != nullptr && &element->attributes() == &attributes) {
-      return checked(*element);
-    }
-    return checked(Element(attributes));
-  }
-
- private:
-  std::unique_ptr<Product> checked(const Element& element) const {
+      const ElementOf<Product>& element) const final {
     if (strict_) element.allowOnly(attributes_.begin(), attributes_.end());
     return make(element);
   }
 
+ private:
   bool strict_ = false;
   std::vector<std::u16string> attributes_;
 };
@@ -77,7 +50,7 @@ namespace detail {
 
 // A creator registered as a key and a callable that takes an element.
 template <class Product, class Make>
-class CallableCreator : public ElementCreator<Product> {
+class CallableCreator final : public ElementCreator<Product> {
  public:
   CallableCreator(std::u16string_view key, Make make)
       : key_(key), make_(std::move(make)) {}
@@ -89,13 +62,33 @@ class CallableCreator : public ElementCreator<Product> {
 
   const XMLCh* getKey() const override { return key_.c_str(); }
 
-  std::unique_ptr<Product> make(const Element& element) const override {
+  std::unique_ptr<Product> make(
+      const ElementOf<Product>& element) const override {
     return make_(element);
   }
 
  private:
   std::basic_string<XMLCh> key_;
   Make make_;
+};
+
+// A creator of the attributes-only interface (`CreatorUsingXml`, or one
+// derived from it), which it owns, handed the element's attributes.
+template <class Product, class Adapted>
+class AttributesCreator final : public ElementCreator<Product> {
+ public:
+  explicit AttributesCreator(std::unique_ptr<Adapted> adapted)
+      : adapted_(std::move(adapted)) {}
+
+  const XMLCh* getKey() const override { return adapted_->getKey(); }
+
+  std::unique_ptr<Product> make(
+      const ElementOf<Product>& element) const override {
+    return adapted_->create(element.attributes());
+  }
+
+ private:
+  std::unique_ptr<Adapted> adapted_;
 };
 
 }  // namespace detail

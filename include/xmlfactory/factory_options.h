@@ -50,9 +50,9 @@ enum class Ids {
   kIndex,
 };
 
-/// The settings of an XML-driven factory, fixed when it is made. In C++17,
-/// list them in this order (`{ElementKey::kNamespace, TextRuns::kNonBlank}`);
-/// in C++20, by name (`{.text = TextRuns::kAll}`).
+/// The settings of an XML-driven factory, fixed when it is made. Set each by
+/// name: `FactoryOptions().withText(TextRuns::kAll).withMaxErrors(20)`, or in
+/// C++20 `FactoryOptions{.text = TextRuns::kAll, .maxErrors = 20}`.
 struct FactoryOptions {
   /// How an element names its creator.
   ElementKey keys = ElementKey::kQualifiedName;
@@ -77,6 +77,67 @@ struct FactoryOptions {
   /// The most bytes that the includes of one build read in all; raised to
   /// 64 times the size of the outermost document, when that is larger.
   std::uint64_t maxIncludeBytes = std::uint64_t{1} << 24;
+
+  /// Returns these options with `keys` set to `value`.
+  constexpr FactoryOptions withKeys(ElementKey value) const {
+    FactoryOptions options = *this;
+    options.keys = value;
+    return options;
+  }
+  /// Returns these options with `text` set to `value`.
+  constexpr FactoryOptions withText(TextRuns value) const {
+    FactoryOptions options = *this;
+    options.text = value;
+    return options;
+  }
+  /// Returns these options with `maxDepth` set to `value`.
+  constexpr FactoryOptions withMaxDepth(std::size_t value) const {
+    FactoryOptions options = *this;
+    options.maxDepth = value;
+    return options;
+  }
+  /// Returns these options with `maxBuilds` set to `value`.
+  constexpr FactoryOptions withMaxBuilds(std::size_t value) const {
+    FactoryOptions options = *this;
+    options.maxBuilds = value;
+    return options;
+  }
+  /// Returns these options with `maxTextRun` set to `value`.
+  constexpr FactoryOptions withMaxTextRun(std::size_t value) const {
+    FactoryOptions options = *this;
+    options.maxTextRun = value;
+    return options;
+  }
+  /// Returns these options with `unknown` set to `value`.
+  constexpr FactoryOptions withUnknown(UnknownElements value) const {
+    FactoryOptions options = *this;
+    options.unknown = value;
+    return options;
+  }
+  /// Returns these options with `maxErrors` set to `value`.
+  constexpr FactoryOptions withMaxErrors(std::size_t value) const {
+    FactoryOptions options = *this;
+    options.maxErrors = value;
+    return options;
+  }
+  /// Returns these options with `maxElements` set to `value`.
+  constexpr FactoryOptions withMaxElements(std::size_t value) const {
+    FactoryOptions options = *this;
+    options.maxElements = value;
+    return options;
+  }
+  /// Returns these options with `ids` set to `value`.
+  constexpr FactoryOptions withIds(Ids value) const {
+    FactoryOptions options = *this;
+    options.ids = value;
+    return options;
+  }
+  /// Returns these options with `maxIncludeBytes` set to `value`.
+  constexpr FactoryOptions withMaxIncludeBytes(std::uint64_t value) const {
+    FactoryOptions options = *this;
+    options.maxIncludeBytes = value;
+    return options;
+  }
 };
 
 }  // namespace xmlfactory

@@ -25,7 +25,9 @@ class Tree {
   Tree() = default;
 
   /// Returns the root, or null for an empty tree.
-  Product* root() const noexcept { return root_.get(); }
+  Product* root() noexcept { return root_.get(); }
+  /// Returns the root of a `const` tree, or null for an empty tree.
+  const Product* root() const noexcept { return root_.get(); }
 
   /// Gives up the root, and forgets the ids, which would outlive nothing
   /// that keeps them valid.
@@ -43,24 +45,51 @@ class Tree {
   /// @throws CreateError of kind `kUnknownId` when no element has it, or
   ///   `kWrongType` when its product is not a `T`; never returns null.
   template <class T>
-  T& get(std::u16string_view id) const {
+  T& get(std::u16string_view id) {
+    return *typed<T>(entry(id), id);
+  }
+  /// Returns the product whose element has the id `id`, as a `const T`,
+  /// as `get` does.
+  template <class T>
+  const T& get(std::u16string_view id) const {
+    return *typed<T>(entry(id), id);
+  }
+
+  /// Returns the product whose element has the id `id`, as a `T`, or null
+  /// when no element has it or its product is not a `T`.
+  template <class T>
+  T* find(std::u16string_view id) noexcept {
     const auto found = ids_.find(id);
-    if (found == ids_.end()) detail::unknownId(id);
-    T* product = dynamic_cast<T*>(found->second.product);
-    if (product == nullptr) detail::wrongType(id);
-    return *product;
+    if (found == ids_.end()) return nullptr;
+    return dynamic_cast<T*>(found->second.product);
+  }
+  /// Returns the product whose element has the id `id`, as a `const T`, or
+  /// null, as `find` does.
+  template <class T>
+  const T* find(std::u16string_view id) const noexcept {
+    return const_cast<Tree&>(*this).template find<T>(id);
   }
 
   /// Returns where the element with the id `id` is.
   /// @throws CreateError of kind `kUnknownId` when no element has it.
-  const Place& place(std::u16string_view id) const {
-    const auto found = ids_.find(id);
-    if (found == ids_.end()) detail::unknownId(id);
-    return found->second.place;
-  }
+  const Place& place(std::u16string_view id) const { return entry(id).place; }
 
  private:
   friend struct detail::TreeAccess;
+
+  const detail::IdEntry<Product>& entry(std::u16string_view id) const {
+    const auto found = ids_.find(id);
+    if (found == ids_.end()) detail::unknownId(id);
+    return found->second;
+  }
+
+  template <class T>
+  static T* typed(const detail::IdEntry<Product>& entry,
+                  std::u16string_view id) {
+    T* product = dynamic_cast<T*>(entry.product);
+    if (product == nullptr) detail::wrongType(id);
+    return product;
+  }
 
   // The root goes last, after the index that points into its tree.
   std::unique_ptr<Product> root_;

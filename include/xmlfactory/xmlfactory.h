@@ -7,9 +7,12 @@
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_creator.h>
+#include <xmlfactory/element_of.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/include_source.h>
+#include <xmlfactory/included.h>
 #include <xmlfactory/key_writer.h>
 #include <xmlfactory/place.h>
 #include <xmlfactory/text/less.h>

@@ -31,6 +31,15 @@ struct DocumentIdentity {
   std::string path;
   std::uint64_t bytes = 0;
   std::shared_ptr<const RootFolder> root;
+  // The identity that the factory's include source gave the document, when
+  // one opened it.
+  std::string source;
+};
+
+// Where the start tag of an element ends.
+struct StartTag {
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
 };
 
 // The state of one build: the products of the elements open in its
@@ -45,6 +54,8 @@ struct BuildFrame {
   BuildFrame& operator=(const BuildFrame&) = delete;
 
   ProductStack<Product> stack;
+  // Where the element of each product on the stack starts.
+  std::vector<StartTag> starts;
   DocumentIdentity document;
   BuildFrame* outer = nullptr;
   // Where the parser stands, while it reads this frame's document.

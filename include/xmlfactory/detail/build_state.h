@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,17 +16,25 @@
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/attribute_lookup.h>
 #include <xmlfactory/detail/build_frame.h>
+#include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/detail/parser_pool.h>
 #include <xmlfactory/detail/references.h>
+#include <xmlfactory/detail/source_input.h>
 #include <xmlfactory/detail/stop_reason.h>
+#include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/element.h>
+#include <xmlfactory/element_of.h>
 #include <xmlfactory/factory_options.h>
+#include <xmlfactory/include_source.h>
+#include <xmlfactory/included.h>
 #include <xmlfactory/place.h>
+#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -37,10 +43,10 @@ namespace detail {
 // into products, and runs each build in a frame of its own (`BuildFrame`),
 // made and restored by `run`. A build that a creator starts (an include, or
 // a plain `create`) interrupts the one under way, which resumes as it was.
-// `Owner` supplies the products (`xmlfactoryProduct_`), `addChild` and
-// `addText`.
+// `Owner` supplies the products (`xmlfactoryProduct_`) and the hooks
+// (`addChild`, `addText`, `finish`, `comment`, `processingInstruction`).
 template <class Product, class Owner>
-class BuildState {
+class BuildState final : public Builder<Product> {
  public:
   using Frame = BuildFrame<Product>;
   using Index = IdIndex<Product>;
@@ -71,41 +77,16 @@ class BuildState {
     return root;
   }
 
-  // Runs the build of the document that the innermost build includes as
-  // `href`, opened beneath the include root; its ids join the including
-  // build's index in a scope of their own, which `fate` decides.
-  std::unique_ptr<Product> include(std::string_view href,
-                                   const std::shared_ptr<IncludeFate>& fate) {
-    Frame& including = *current;
-    if (including.locator == nullptr) {
-      throw std::logic_error("include: no document is being read");
-    }
-    OpenedInclude opened = resolver.open(chain(), href);
-    std::size_t scope = 0;
-    typename Index::Mark mark;
-    Index* ids = including.ids;
-    if (ids != nullptr && fate != nullptr) {
-      mark = ids->mark();
-      scope = ids->open(including.scope, fate);
-    }
-    try {
-      const int descriptor = opened.descriptor.get();
-      // The path the file was opened as, before the identity moves on.
-      const std::string path = opened.identity.path.empty()
-                                   ? opened.identity.name
-                                   : opened.identity.path;
-      return run(
-          [descriptor, this, &path](xercesc::SAX2XMLReader& reader,
-                                    xercesc::MemoryManager& memory) {
-            parseDescriptor(reader, memory, descriptor, path, &budget);
-          },
-          std::move(opened.identity), ids, scope, /*resolveAtEnd=*/false);
-    } catch (...) {
-      if (ids != nullptr && fate != nullptr) ids->rollback(mark);
-      throw;
-    }
+  // Builds the document that the innermost build includes as `href`, and
+  // returns its root in a handle whose fate decides the document's ids.
+  Included<Product> include(std::u16string_view href) override {
+    std::shared_ptr<IncludeFate> fate;
+    if (settings.ids == Ids::kIndex) fate = std::make_shared<IncludeFate>();
+    std::unique_ptr<Product> root = includeRoot(href, fate);
+    return IncludedAccess::make(std::move(root), std::move(fate));
   }
 
+  // Runs `callback`, which may throw an error of content; when the options
   // Runs `callback`, which may throw an error of content; when the options
   // collect errors and the policy keeps it, it is kept and false returned.
   template <class Callback>
@@ -172,16 +153,18 @@ class BuildState {
       frame.key.append(localname);
       key = frame.key.c_str();
     }
-    const Element element = ElementAccess::make(
-        attrs, qname, uri, localname, frame.stack.size() + 1, frame.locator,
-        frame.document.name, frame.stack.top());
+    const ElementOf<Product> element = ElementOfAccess::make(
+        ElementAccess::make(attrs, qname, uri, localname,
+                            frame.stack.size() + 1, frame.locator,
+                            frame.document.name, frame.stack.top()),
+        static_cast<Builder<Product>&>(*this));
     std::unique_ptr<Product> product;
     typename Index::Mark mark;
     if (frame.ids != nullptr) mark = frame.ids->mark();
     const bool made = attempt([&] {
       product = owner.xmlfactoryProduct_(key, element);
       if (product && frame.ids != nullptr) {
-        index(attrs, product.get(), element.place());
+        index(attrs, uri, product.get(), element.place());
       }
     });
     if (!made || !product) {
@@ -190,6 +173,7 @@ class BuildState {
       frame.skipping = 1;  // passed over, with everything in it
       return;
     }
+    frame.starts.push_back(StartTag{element.line(), element.column()});
     frame.stack.push(std::move(product));
   }
 
@@ -201,9 +185,42 @@ class BuildState {
       return;
     }
     flushText();
+    const StartTag start = frame.starts.back();
+    frame.starts.pop_back();
+    // The product is complete: its errors are placed where it starts.
+    attempt([&] {
+      try {
+        owner.finish(frame.stack.top());
+      } catch (CreateError& error) {
+        if (error.line() == 0) {
+          ErrorPlace::set(error, frame.document.name, start.line, start.column);
+        }
+        throw;
+      }
+    });
     if (frame.stack.size() < 2) return;
     std::unique_ptr<Product> child = frame.stack.pop();
     attempt([&] { owner.addChild(frame.stack.top(), std::move(child)); });
+  }
+
+  // Ends the run of text at a comment, and hands the comment to the
+  // innermost product's hook (null outside the root, or in an element
+  // passed over).
+  void comment(const XMLCh* chars, std::size_t length) {
+    flushText();
+    Frame& frame = *current;
+    owner.comment(frame.skipping > 0 ? nullptr : frame.stack.top(),
+                  std::u16string_view(chars, length));
+  }
+
+  // Ends the run of text at a processing instruction, and hands it to its
+  // hook, as `comment` does.
+  void processingInstruction(const XMLCh* target, const XMLCh* data) {
+    flushText();
+    Frame& frame = *current;
+    owner.processingInstruction(
+        frame.skipping > 0 ? nullptr : frame.stack.top(), viewOf(target),
+        viewOf(data));
   }
 
   // Refuses a DOCTYPE that names an external DTD: what it declares would
@@ -263,7 +280,8 @@ class BuildState {
   // `resolve` when the build that owns the index ends: placed where the
   // parser stands, or, from a reference's `use`, where that reference is.
   // @throws std::logic_error outside a build, or when ids are off.
-  void refer(std::u16string_view id, std::function<bool(Product&)> resolve) {
+  void refer(std::u16string_view id,
+             UniqueFunction<bool(Product&)> resolve) override {
     Frame& frame = *current;
     if (settings.ids != Ids::kIndex) {
       throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
@@ -292,8 +310,11 @@ class BuildState {
   }
 
   // Sets the folder that includes must stay in.
-  void setIncludeRoot(const std::filesystem::path& root) {
-    resolver.setRoot(root);
+  void setIncludeRoot(const char* root) { resolver.setRoot(root); }
+
+  // Sets where includes come from, or the file system for null.
+  void setIncludeSource(std::unique_ptr<IncludeSource> from) {
+    source = std::move(from);
   }
 
   // The names of the attributes that give an element its id.
@@ -308,9 +329,6 @@ class BuildState {
   // "Out of memory", made in advance, so that throwing it needs no memory.
   const CreateError outOfMemory{"Out of memory",
                                 CreateError::Kind::kOutOfMemory};
-
-  // The factory whose builds these are.
-  Owner& factory() { return owner; }
 
  private:
   // Runs one build in a frame of its own, made here and restored on every
@@ -405,18 +423,110 @@ class BuildState {
   // under each id it has; an element that gives the same id twice (as `id`
   // and `xml:id`) is indexed once.
   // @throws CreateError when another element has one of them.
-  void index(const xercesc::Attributes& attributes, Product* product,
-             const Place& place) {
+  void index(const xercesc::Attributes& attributes, const XMLCh* uri,
+             Product* product, const Place& place) {
     Frame& frame = *current;
+    const auto valueOf = [&](const std::u16string& name) -> const XMLCh* {
+      const long at = findAttribute(attributes, viewOf(uri), name);
+      return at < 0 ? nullptr : attributes.getValue(static_cast<XMLSize_t>(at));
+    };
     for (std::size_t i = 0; i < idNames.size(); ++i) {
-      const XMLCh* id = attributes.getValue(idNames[i].c_str());
+      const XMLCh* id = valueOf(idNames[i]);
       if (id == nullptr) continue;
       bool again = false;
       for (std::size_t j = 0; j < i && !again; ++j) {
-        const XMLCh* earlier = attributes.getValue(idNames[j].c_str());
+        const XMLCh* earlier = valueOf(idNames[j]);
         again = earlier != nullptr && std::u16string_view(earlier) == id;
       }
       if (!again) frame.ids->add(id, product, place, frame.scope);
+    }
+  }
+
+  // Runs the build of the document that the innermost build includes as
+  // `href`, opened by the include source, or else beneath the include root;
+  // its ids join the including build's index in a scope of their own,
+  // which `fate` decides.
+  std::unique_ptr<Product> includeRoot(
+      std::u16string_view href, const std::shared_ptr<IncludeFate>& fate) {
+    Frame& including = *current;
+    if (including.locator == nullptr) {
+      throw std::logic_error("include: no document is being read");
+    }
+    if (source) return includeFromSource(href, fate);
+    OpenedInclude opened = resolver.open(chain(), toUtf8(href));
+    const int descriptor = opened.descriptor.get();
+    // The path the file was opened as, before the identity moves on.
+    const std::string path = opened.identity.path.empty()
+                                 ? opened.identity.name
+                                 : opened.identity.path;
+    return runIncluded(
+        [descriptor, this, &path](xercesc::SAX2XMLReader& reader,
+                                  xercesc::MemoryManager& memory) {
+          parseDescriptor(reader, memory, descriptor, path, &budget);
+        },
+        std::move(opened.identity), fate);
+  }
+
+  // Runs the build of the document that the include source opens as
+  // `href`; a document already being read is a cycle.
+  std::unique_ptr<Product> includeFromSource(
+      std::u16string_view href, const std::shared_ptr<IncludeFate>& fate) {
+    const DocumentIdentity& including = current->document;
+    SourceDocument opened = source->open(
+        including.source.empty() ? including.name : including.source, href);
+    if (!opened.input) {
+      throw CreateError(
+          (Message("Include not found. : href=").path(toUtf8(href))).str(),
+          CreateError::Kind::kIncludeNotFound);
+    }
+    for (const DocumentIdentity* open : chain()) {
+      if (open->source == opened.identity ||
+          (open->source.empty() && open->name == opened.identity)) {
+        throw CreateError(
+            (Message("Include cycle. : file=").path(opened.name)).str(),
+            CreateError::Kind::kIncludeCycle);
+      }
+    }
+    DocumentIdentity identity;
+    identity.name = std::move(opened.name);
+    identity.source = std::move(opened.identity);
+    const xercesc::InputSource& input = *opened.input;
+    return runIncluded(
+        [&input, this](xercesc::SAX2XMLReader& reader,
+                       xercesc::MemoryManager& memory) {
+          const ChargedInputSource charged(input, budget, &memory);
+          try {
+            reader.parse(charged);
+          } catch (const ByteBudgetExceeded&) {
+            throw CreateError(
+                (Message("Includes too large. : limit=") << budget.limit).str(),
+                CreateError::Kind::kIncludesTooLarge);
+          }
+        },
+        std::move(identity), fate);
+  }
+
+  // Runs the build of an included document with `parse`, its ids in a scope
+  // of the including build's index, which `fate` decides, taken back when
+  // the build fails.
+  template <class Parse>
+  std::unique_ptr<Product> runIncluded(
+      const Parse& parse, DocumentIdentity document,
+      const std::shared_ptr<IncludeFate>& fate) {
+    Frame& including = *current;
+    std::size_t scope = 0;
+    typename Index::Mark mark;
+    Index* ids = including.ids;
+    if (ids != nullptr && fate != nullptr) {
+      mark = ids->mark();
+      scope = ids->open(including.scope, fate);
+    }
+    try {
+      return run(parse, std::move(document), ids, scope,
+                 /*resolveAtEnd=*/false);
+    } catch (...) {
+      if (ids != nullptr && fate != nullptr) ids->rollback(mark);
+      throw;
     }
   }
 
@@ -441,6 +551,7 @@ class BuildState {
   // The bytes that the includes of the outermost build may still read.
   ByteBudget budget;
   IncludeResolver resolver;
+  std::unique_ptr<IncludeSource> source;
   // One reader for each level of nesting that a build has reached.
   ParserPool<BuildState> parsers;
 };

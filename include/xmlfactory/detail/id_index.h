@@ -2,7 +2,6 @@
 #define XMLFACTORY_DETAIL_ID_INDEX_H_
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/include_fate.h>
 #include <xmlfactory/detail/message.h>
+#include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/place.h>
 #include <xmlfactory/text/narrow_text.h>
 
@@ -54,7 +54,7 @@ class IdIndex {
     std::u16string id;
     Place place;
     std::vector<Place> includedFrom;
-    std::function<bool(Product&)> resolve;
+    UniqueFunction<bool(Product&)> resolve;
     std::size_t scope = 0;
   };
 

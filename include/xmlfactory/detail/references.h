@@ -2,13 +2,13 @@
 #define XMLFACTORY_DETAIL_REFERENCES_H_
 
 #include <cstddef>
-#include <functional>
 #include <utility>
 
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/id_index.h>
+#include <xmlfactory/detail/unique_function.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -31,7 +31,7 @@ bool resolveReferences(BuildFrame<Product>& frame) {
       running.includedFrom = ids.references()[i].includedFrom;
       running.scope = ids.references()[i].scope;
       // The list may grow while `use` runs: the callback leaves it first.
-      std::function<bool(Product&)> use =
+      UniqueFunction<bool(Product&)> use =
           std::move(ids.references()[i].resolve);
       // The products of a dropped root are gone, and so is what `use` holds.
       if (ids.dropped(running.scope)) continue;

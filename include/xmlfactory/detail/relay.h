@@ -11,29 +11,20 @@ namespace xmlfactory {
 namespace detail {
 
 // The reader's handler for the build state `State`: it hands the events
-// that build (elements, text, the refusals of the DTD) to the state, and
-// the others to the factory's hooks, and keeps whatever either throws, so
-// that nothing the parser might swallow or rewrite reaches it. It also ends
-// a run of text at a comment, and notes the end of the document and the
-// errors the parser goes on from.
+// that build (elements, text, comments, processing instructions, the
+// refusals of the DTD) to the state, and keeps whatever the state or the
+// factory's hooks throw, so that nothing the parser might swallow or
+// rewrite reaches it. It also notes the end of the document and the errors
+// the parser goes on from.
 template <class State>
-class Relay : public xercesc::DefaultHandler {
+class Relay final : public xercesc::DefaultHandler {
  public:
   explicit Relay(State& buildState) : state(buildState) {}
 
   void setDocumentLocator(const xercesc::Locator* const locator) override {
     state.setLocator(locator);
   }
-  void resetDocument() override {
-    state.guarded([&] { state.factory().resetDocument(); });
-  }
-  void startDocument() override {
-    state.guarded([&] { state.factory().startDocument(); });
-  }
-  void endDocument() override {
-    state.endDocument();
-    state.guarded([&] { state.factory().endDocument(); });
-  }
+  void endDocument() override { state.endDocument(); }
   void startElement(const XMLCh* const uri, const XMLCh* const localname,
                     const XMLCh* const qname,
                     const xercesc::Attributes& attrs) override {
@@ -46,81 +37,34 @@ class Relay : public xercesc::DefaultHandler {
   void characters(const XMLCh* const chars, const XMLSize_t length) override {
     state.guarded([&] { state.characters(chars, length); });
   }
+  // Whitespace that a DTD declares ignorable is text all the same.
   void ignorableWhitespace(const XMLCh* const chars,
                            const XMLSize_t length) override {
-    state.guarded([&] { state.factory().ignorableWhitespace(chars, length); });
+    state.guarded([&] { state.characters(chars, length); });
   }
   void processingInstruction(const XMLCh* const target,
                              const XMLCh* const data) override {
-    state.guarded([&] { state.factory().processingInstruction(target, data); });
-  }
-  void startPrefixMapping(const XMLCh* const prefix,
-                          const XMLCh* const uri) override {
-    state.guarded([&] { state.factory().startPrefixMapping(prefix, uri); });
-  }
-  void endPrefixMapping(const XMLCh* const prefix) override {
-    state.guarded([&] { state.factory().endPrefixMapping(prefix); });
-  }
-  void skippedEntity(const XMLCh* const name) override {
-    state.guarded([&] { state.factory().skippedEntity(name); });
+    state.guarded([&] { state.processingInstruction(target, data); });
   }
 
   void warning(const xercesc::SAXParseException& exception) override {
-    state.guarded([&] {
-      state.noteReport(exception);
-      state.factory().warning(exception);
-    });
+    state.guarded([&] { state.noteReport(exception); });
   }
   void error(const xercesc::SAXParseException& exception) override {
-    state.guarded([&] {
-      state.noteReport(exception);
-      state.factory().error(exception);
-    });
+    state.guarded([&] { state.noteReport(exception); });
   }
   // The first error that makes the document not well-formed ends the
   // build.
   void fatalError(const xercesc::SAXParseException& exception) override {
     state.stopAt(exception);
   }
-  void resetErrors() override {
-    state.guarded([&] { state.factory().resetErrors(); });
-  }
 
   void comment(const XMLCh* const chars, const XMLSize_t length) override {
-    state.guarded([&] {
-      state.flushText();
-      state.factory().comment(chars, length);
-    });
-  }
-  void startCDATA() override {
-    state.guarded([&] { state.factory().startCDATA(); });
-  }
-  void endCDATA() override {
-    state.guarded([&] { state.factory().endCDATA(); });
+    state.guarded([&] { state.comment(chars, length); });
   }
   void startDTD(const XMLCh* const /*name*/, const XMLCh* const /*publicId*/,
                 const XMLCh* const systemId) override {
     state.guarded([&] { state.startDTD(systemId); });
-  }
-  void endDTD() override {
-    state.guarded([&] { state.factory().endDTD(); });
-  }
-  void startEntity(const XMLCh* const name) override {
-    state.guarded([&] { state.factory().startEntity(name); });
-  }
-  void endEntity(const XMLCh* const name) override {
-    state.guarded([&] { state.factory().endEntity(name); });
-  }
-
-  void elementDecl(const XMLCh* const name, const XMLCh* const model) override {
-    state.guarded([&] { state.factory().elementDecl(name, model); });
-  }
-  void attributeDecl(const XMLCh* const eName, const XMLCh* const aName,
-                     const XMLCh* const type, const XMLCh* const mode,
-                     const XMLCh* const value) override {
-    state.guarded([&] {
-      state.factory().attributeDecl(eName, aName, type, mode, value);
-    });
   }
   void internalEntityDecl(const XMLCh* const name,
                           const XMLCh* const /*value*/) override {

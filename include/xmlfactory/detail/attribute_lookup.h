@@ -1,0 +1,71 @@
+#ifndef XMLFACTORY_DETAIL_ATTRIBUTE_LOOKUP_H_
+#define XMLFACTORY_DETAIL_ATTRIBUTE_LOOKUP_H_
+
+#include <string_view>
+
+#include <xercesc/sax2/Attributes.hpp>
+
+namespace xmlfactory {
+namespace detail {
+
+// The namespace of the `xml:` prefix, which no document may rebind.
+inline constexpr std::u16string_view kXmlNamespace =
+    u"http://www.w3.org/XML/1998/namespace";
+
+// Returns `text` as a view, empty for null.
+inline std::u16string_view viewOf(const XMLCh* text) noexcept {
+  return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
+// An attribute name as the library takes it: `local` for an attribute in no
+// namespace (or in the element's), `{uri}local` for one in the namespace
+// `uri`, and `xml:local` for one in the XML namespace, whatever prefix the
+// document gave it.
+struct AttributeName {
+  explicit AttributeName(std::u16string_view name) noexcept : local(name) {
+    if (name.size() > 1 && name.front() == u'{') {
+      const std::size_t close = name.find(u'}');
+      if (close != std::u16string_view::npos) {
+        uri = name.substr(1, close - 1);
+        local = name.substr(close + 1);
+        qualified = true;
+      }
+    } else if (name.substr(0, 4) == u"xml:") {
+      uri = kXmlNamespace;
+      local = name.substr(4);
+      qualified = true;
+    }
+  }
+
+  std::u16string_view uri;
+  std::u16string_view local;
+  bool qualified = false;
+};
+
+// Returns the index of the attribute of `attributes` that `name` names in an
+// element of the namespace `elementUri`, or -1: an attribute in no namespace
+// comes before one in the element's.
+inline long findAttribute(const xercesc::Attributes& attributes,
+                          std::u16string_view elementUri,
+                          std::u16string_view name) {
+  const AttributeName wanted(name);
+  long inElements = -1;
+  const XMLSize_t count = attributes.getLength();
+  for (XMLSize_t i = 0; i < count; ++i) {
+    if (viewOf(attributes.getLocalName(i)) != wanted.local) continue;
+    const std::u16string_view uri = viewOf(attributes.getURI(i));
+    if (wanted.qualified) {
+      if (uri == wanted.uri) return static_cast<long>(i);
+    } else if (uri.empty()) {
+      return static_cast<long>(i);
+    } else if (inElements < 0 && uri == elementUri) {
+      inElements = static_cast<long>(i);
+    }
+  }
+  return inElements;
+}
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_ATTRIBUTE_LOOKUP_H_

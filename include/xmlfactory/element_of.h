@@ -1,0 +1,70 @@
+#ifndef XMLFACTORY_ELEMENT_OF_H_
+#define XMLFACTORY_ELEMENT_OF_H_
+
+#include <string_view>
+#include <utility>
+
+#include <xmlfactory/detail/builder.h>
+#include <xmlfactory/detail/unique_function.h>
+#include <xmlfactory/element.h>
+#include <xmlfactory/included.h>
+
+namespace xmlfactory {
+
+namespace detail {
+struct ElementOfAccess;
+}  // namespace detail
+
+/// The element being made by a factory of `Product`s, as its creator
+/// receives it: an `Element` that also reaches the build, to include another
+/// document and to refer to a product by id. A view, valid while its
+/// creator runs.
+template <class Product>
+class ElementOf : public Element {
+ public:
+  /// Returns the product of the enclosing element, or null for the root.
+  Product* parent() const { return Element::parent<Product>(); }
+
+  /// Builds the document that `href` (a relative path, as the document
+  /// writes it) names from the folder of the document being read, and
+  /// returns its root, as `FactoryUsingXml::include` does.
+  Included<Product> include(std::u16string_view href) const {
+    return builder_->include(href);
+  }
+
+  /// Asks for the product whose element has the id `id`, as a `T`, which
+  /// `use` is given once the whole document is read, as
+  /// `FactoryUsingXml::refer` does. `use` may be move-only.
+  template <class T, class Use>
+  void refer(std::u16string_view id, Use use) const {
+    builder_->refer(id, [use = std::move(use)](Product& product) mutable {
+      T* wanted = dynamic_cast<T*>(&product);
+      if (wanted == nullptr) return false;
+      use(*wanted);
+      return true;
+    });
+  }
+
+ private:
+  friend struct detail::ElementOfAccess;
+  ElementOf(const Element& element, detail::Builder<Product>& builder)
+      : Element(element), builder_(&builder) {}
+
+  detail::Builder<Product>* builder_;
+};
+
+namespace detail {
+
+// Makes the element that a factory's creator receives.
+struct ElementOfAccess {
+  template <class Product>
+  static ElementOf<Product> make(const Element& element,
+                                 Builder<Product>& builder) {
+    return ElementOf<Product>(element, builder);
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_ELEMENT_OF_H_
