@@ -88,16 +88,7 @@ class Element {
   /// for an attribute in no namespace or in the element's, `{uri}local` for
   /// one in the namespace `uri`, and `xml:local` for one in the XML
   /// namespace: whatever prefix the document gives it.
-  bool has(std::u16string_view name) const { return find(name) != nullptr; }
-
-  /// Returns the value of the attribute `name`, named as `has` takes it, or
-  /// null when it is absent.
-  const XMLCh* find(std::u16string_view name) const {
-    const long index =
-        detail::findAttribute(*attributes_, namespaceUri(), name);
-    if (index < 0) return nullptr;
-    return attributes_->getValue(static_cast<XMLSize_t>(index));
-  }
+  bool has(std::u16string_view name) const { return indexOf(name) >= 0; }
 
   /// Returns the attribute `name` (as `has` names it) as a `T`, read by
   /// `ValueReader<T>`.

@@ -480,8 +480,10 @@ class BuildState final : public Builder<Product> {
           CreateError::Kind::kIncludeNotFound);
     }
     for (const DocumentIdentity* open : chain()) {
-      if (open->source == opened.identity ||
-          (open->source.empty() && open->name == opened.identity)) {
+      // The outermost document is known to the source by its name.
+      const std::string& known =
+          open->source.empty() ? open->name : open->source;
+      if (known == opened.identity) {
         throw CreateError(
             (Message("Include cycle. : file=").path(opened.name)).str(),
             CreateError::Kind::kIncludeCycle);
