@@ -8,15 +8,20 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/include_source.h>
+#include <xmlfactory/text/utf8.h>
 #include <xmlfactory/tree.h>
 
 #include "support/nodes.h"
@@ -139,7 +144,8 @@ namespace fs = std::filesystem;
 // makes "T" holding the included root, or "missing" when the include names
 // no file, and goes on; {urn:sweep}Item makes "Item" under namespace keys;
 // an unknown element given to the fallback becomes "?NAME", but Secret is
-// passed over; each run of text is appended to its node's name in brackets.
+// passed over; each run of text is appended to its node's name in brackets;
+// a node named "Unfinished" is refused once its element ends.
 class SweepFactory : public IncludeFactory {
  public:
   explicit SweepFactory(const xmlfactory::FactoryOptions& options)
@@ -171,12 +177,43 @@ class SweepFactory : public IncludeFactory {
   void addText(Node* node, std::u16string_view text) override {
     node->name.append(u"[").append(text).append(u"]");
   }
+
+  void finish(Node* node) override {
+    if (node->name == u"Unfinished") throw CreateError("Unfinished.");
+  }
+};
+
+struct File {
+  const char* name;  // relative to the test's folder; null when unused
+  const char* content;
+};
+
+// Serves the includes of a case from memory, each named by its href.
+class MemorySource : public xmlfactory::IncludeSource {
+ public:
+  explicit MemorySource(const File (&files)[3]) : files_(files) {}
+
+  xmlfactory::SourceDocument open(std::string_view,
+                                  std::u16string_view href) override {
+    const std::string name = xmlfactory::toUtf8(href);
+    for (const File& file : files_) {
+      if (file.name == nullptr || name != file.name) continue;
+      return {name, name,
+              std::make_unique<xercesc::MemBufInputSource>(
+                  reinterpret_cast<const XMLByte*>(file.content),
+                  std::strlen(file.content), file.name)};
+    }
+    throw CreateError("Not in memory.", Kind::kIncludeNotFound);
+  }
+
+ private:
+  const File (&files_)[3];
 };
 
 // How a document is built: `create` from its file, `createFromString` from
-// its text, or `createTree` from its file, followed by the lookup of the id
-// "b".
-enum class Entry { kFile, kString, kTree };
+// its text, `createTree` from its file, followed by the lookup of the id
+// "b", or `create` from its file with its includes served from memory.
+enum class Entry { kFile, kString, kTree, kMemory };
 
 struct Settings {
   TextRuns text;
@@ -184,11 +221,6 @@ struct Settings {
   UnknownElements unknown;
   std::size_t maxErrors;
   Ids ids;
-};
-
-struct File {
-  const char* name;  // relative to the test's folder; null when unused
-  const char* content;
 };
 
 struct SweepCase {
@@ -311,6 +343,24 @@ const SweepCase kCases[] = {
       {"sub/b.xml", "<Node id='deep' name='D'><Ref to='b'/></Node>"}},
      "R[intro](B,ref->B,ref->D,ref->L[end],?Mystery(kept),"
      "I(A[a](I(D(ref->B)))),missing,L[end]) get(b)=B"},
+    {"IncludesFromMemory",
+     kIndexed,
+     Entry::kMemory,
+     {{"main.xml",
+       "<Node name='R'><Ref to='d'/><Include href='a.xml'/>"
+       "<TryInclude href='gone.xml'/></Node>"},
+      {"a.xml", "<Node name='A'><Include href='b.xml'/></Node>"},
+      {"b.xml", "<Node id='d' name='D'><Ref to='d'/></Node>"}},
+     "R(ref->D,I(A(I(D(ref->D)))),missing)"},
+    {"UnfinishedCollected",
+     {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
+      3, Ids::kIndex},
+     Entry::kMemory,
+     {{"main.xml",
+       "<Node name='R'>\n<Include href='a.xml'/>\n<Node name='Unfinished'/>"
+       "<Node name='S'>s</Node></Node>"},
+      {"a.xml", "<Node name='A'>\n<Node name='Unfinished'/></Node>"}},
+     "error: creator: Unfinished. | creator: Unfinished."},
 };
 
 // What a build came to.
@@ -398,6 +448,10 @@ class AllocationFailure : public XercesTest,
     options.maxErrors = settings.maxErrors;
     options.ids = settings.ids;
     factory = std::make_unique<SweepFactory>(options);
+    if (GetParam().entry == Entry::kMemory) {
+      factory->setIncludeSource(
+          std::make_unique<MemorySource>(GetParam().files));
+    }
   }
 
   // Builds the document with its `k`-th allocation failing (none when `k`
@@ -416,6 +470,7 @@ class AllocationFailure : public XercesTest,
     try {
       switch (param.entry) {
         case Entry::kFile:
+        case Entry::kMemory:
           root = factory->create(path);
           break;
         case Entry::kString:
