@@ -22,6 +22,7 @@ struct ElementOfAccess;
 template <class Product>
 class ElementOf : public Element {
  public:
+  using Element::parent;
   /// Returns the product of the enclosing element, or null for the root.
   Product* parent() const { return Element::parent<Product>(); }
 
