@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -208,19 +210,23 @@ class BuildState final : public Builder<Product> {
   // passed over).
   void comment(const XMLCh* chars, std::size_t length) {
     flushText();
-    Frame& frame = *current;
-    owner.comment(frame.skipping > 0 ? nullptr : frame.stack.top(),
-                  std::u16string_view(chars, length));
+    owner.comment(innermost(), std::u16string_view(chars, length));
   }
 
   // Ends the run of text at a processing instruction, and hands it to its
   // hook, as `comment` does.
   void processingInstruction(const XMLCh* target, const XMLCh* data) {
     flushText();
-    Frame& frame = *current;
-    owner.processingInstruction(
-        frame.skipping > 0 ? nullptr : frame.stack.top(), viewOf(target),
-        viewOf(data));
+    owner.processingInstruction(innermost(), viewOf(target), viewOf(data));
+  }
+
+  // The product of the innermost element open, or null outside the root
+  // (the root, once ended, stays on the stack) and in an element passed
+  // over.
+  Product* innermost() const {
+    const Frame& frame = *current;
+    if (frame.skipping > 0 || frame.starts.empty()) return nullptr;
+    return frame.stack.top();
   }
 
   // Refuses a DOCTYPE that names an external DTD: what it declares would
@@ -396,16 +402,50 @@ class BuildState final : public Builder<Product> {
       // that one started it.
       // A build that a reference's `use` started names that reference.
       const Frame& outer = *restore.outer;
-      if ((outer.locator != nullptr || outer.resolving != nullptr) &&
-          error.line() != 0) {
-        try {
+      try {
+        inDocumentOrder(error, inner.document.name);
+        if ((outer.locator != nullptr || outer.resolving != nullptr) &&
+            error.line() != 0) {
           ErrorPlace::includedFrom(error, outer.place());
-        } catch (const std::bad_alloc&) {
-          throw outOfMemory;
         }
+      } catch (const std::bad_alloc&) {
+        throw outOfMemory;
       }
       throw;
     }
+  }
+
+  // Puts the errors that `error` lists in the order of their places in
+  // `document`, the document of the build that failed (an error of a build
+  // started within it at the place that started it), and makes the first
+  // of them the error: `finish` places its error at the element's start,
+  // before the errors raised within the element. A list with an error
+  // placed elsewhere stays as it was raised.
+  static void inDocumentOrder(CreateError& error, const std::string& document) {
+    if (error.errors().size() < 2) return;
+    const std::vector<CreateError> listed = error.errors();
+    // Each error's line and column in `document`, then its place in the list.
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> order;
+    for (const CreateError& each : listed) {
+      const std::vector<Place>& chain = each.includedFrom();
+      const bool here = chain.empty();
+      if ((here ? each.document() : chain.front().document) != document ||
+          each.line() == 0) {
+        return;
+      }
+      order.emplace_back(here ? each.line() : chain.front().line,
+                         here ? each.column() : chain.front().column,
+                         order.size());
+    }
+    if (std::is_sorted(order.begin(), order.end())) return;
+    std::sort(order.begin(), order.end());
+    std::vector<CreateError> sorted;
+    sorted.reserve(listed.size());
+    for (const auto& each : order) sorted.push_back(listed[std::get<2>(each)]);
+    CreateError first = sorted.front();
+    ErrorPlace::attach(first, std::make_shared<const std::vector<CreateError>>(
+                                  std::move(sorted)));
+    error = std::move(first);
   }
 
   // Counts one more element read by the outermost build under way.
