@@ -395,4 +395,152 @@ TEST_F(ElementTest, ReadsOtherAttributesAlone) {
   EXPECT_EQ(build(factory, "<Leaf><Check/></Leaf>")->children.size(), 1u);
 }
 
+// Builds `document`, handing each of its elements to `look`; returns the
+// message of the error that the build raises, or "" when it builds.
+template <class Look>
+std::string lookUp(const std::string& document, const Look& look) {
+  NodeFactory probe(xmlfactory::FactoryOptions().withUnknown(
+      xmlfactory::UnknownElements::kFallback));
+  probe.setFallback([&look](const xmlfactory::ElementOf<Node>& element) {
+    look(element);
+    return std::make_unique<Node>(u"probe");
+  });
+  try {
+    probe.createFromString(document, "doc");
+  } catch (const CreateError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// Names are read to their end and no further, whether a view cut from a
+// longer text or a string made at run time.
+TEST_F(ElementTest, TakesNamesAsViewsAndStrings) {
+  const std::u16string_view size = std::u16string_view(u"sizes").substr(0, 4);
+  const std::u16string made = std::u16string(u"si") + u"ze";
+  const std::u16string_view spaced =
+      std::u16string_view(u"{urn:x}sizes").substr(0, 11);
+  const std::u16string spacedString(spaced);
+  const std::u16string_view width = std::u16string_view(u"widths").substr(0, 5);
+  std::string seen;
+  const std::string error =
+      lookUp("<E xmlns:b='urn:x' size='1' b:size='2'/>", [&](const Element& e) {
+        EXPECT_TRUE(e.has(size));
+        EXPECT_TRUE(e.has(made));
+        EXPECT_TRUE(e.has(spaced));
+        EXPECT_TRUE(e.has(spacedString));
+        EXPECT_FALSE(e.has(width));
+        EXPECT_FALSE(e.has(std::u16string(width)));
+        seen += std::to_string(e.get<int>(size)) +
+                std::to_string(e.get<int>(made)) +
+                std::to_string(e.get<int>(spaced)) +
+                std::to_string(e.get<int>(spacedString)) +
+                std::to_string(e.get(made, 0)) +
+                std::to_string(e.get(spaced, 0)) +
+                std::to_string(e.get(std::u16string(width), 0)) +
+                std::to_string(e.get<int>(size, {{u"1", 7}})) +
+                std::to_string(e.get<int>(spacedString, {{u"2", 8}}, 0));
+        e.get<int>(width);
+      });
+  EXPECT_EQ(seen, "112212078");
+  EXPECT_EQ(error, "Missing attribute. : element=E attribute=width");
+}
+
+// An attribute is named `local` (in no namespace, or else in the
+// element's), `{uri}local` or `xml:local`, whatever prefix the document
+// gives it; a default namespace is no attribute's.
+TEST_F(ElementTest, NamesAttributesWhateverTheirPrefix) {
+  const struct {
+    const char* document;
+    const char16_t* name;
+    const char* value;  // "-" when it is not found
+  } lookups[] = {
+      {"<E xmlns:a='urn:x' a:size='3'/>", u"{urn:x}size", "3"},
+      {"<E xmlns:b='urn:x' b:size='3'/>", u"{urn:x}size", "3"},
+      {"<E xmlns='urn:x' xmlns:c='urn:x' c:size='3'/>", u"{urn:x}size", "3"},
+      {"<E xmlns:a='urn:x' a:size='3'/>", u"size", "-"},
+      {"<E xmlns:a='urn:x' a:size='3'/>", u"{urn:y}size", "-"},
+      {"<E xmlns:a='urn:x' a:size='3'/>", u"{}size", "-"},
+      {"<E xmlns='urn:x' xmlns:c='urn:x' c:size='3'/>", u"size", "3"},
+      {"<E xmlns='urn:x' size='3'/>", u"{urn:x}size", "-"},
+      {"<E xmlns='urn:x' size='3'/>", u"{}size", "3"},
+      {"<E xmlns='urn:x' size='3'/>", u"size", "3"},
+      // No namespace comes before the element's, in either order.
+      {"<p:E xmlns:p='urn:x' p:size='ns' size='plain'/>", u"size", "plain"},
+      {"<p:E xmlns:p='urn:x' size='plain' p:size='ns'/>", u"size", "plain"},
+      {"<p:E xmlns:p='urn:x' p:size='ns' size='plain'/>", u"{urn:x}size", "ns"},
+      {"<p:E xmlns:p='urn:y' xmlns:b='urn:x' b:size='3'/>", u"size", "-"},
+      {"<E xml:lang='en'/>", u"xml:lang", "en"},
+      {"<E xmlns='urn:x' xml:lang='en'/>", u"xml:lang", "en"},
+      {"<E xml:lang='en'/>", u"{http://www.w3.org/XML/1998/namespace}lang",
+       "en"},
+      {"<E xml:lang='en'/>", u"lang", "-"},
+      {"<E lang='en'/>", u"xml:lang", "-"},
+  };
+  for (const auto& lookup : lookups) {
+    SCOPED_TRACE(std::string(lookup.document) + " " +
+                 xmlfactory::toUtf8(lookup.name));
+    std::string value;
+    bool has = false;
+    EXPECT_EQ(lookUp(lookup.document,
+                     [&](const Element& element) {
+                       value = element.get<std::string>(lookup.name, "-");
+                       has = element.has(lookup.name);
+                     }),
+              "");
+    EXPECT_EQ(value, lookup.value);
+    EXPECT_EQ(has, value != "-");
+  }
+}
+
+// allowOnly takes the names that lookups take; a refusal, and a bad value,
+// name the attribute as the document writes it.
+TEST_F(ElementTest, ChecksAndReportsAttributesByTheSameNames) {
+  const struct {
+    const char* document;
+    std::vector<std::u16string_view> allowed;
+    const char16_t* read;  // read as an int, after the check
+    const char* error;
+  } checks[] = {
+      {"<p:E xmlns:p='urn:x' p:size='1'/>", {u"{urn:x}size"}, u"size", ""},
+      {"<q:E xmlns:q='urn:x' q:size='1'/>", {u"{urn:x}size"}, u"size", ""},
+      {"<p:E xmlns:p='urn:x' p:size='1'/>", {u"size"}, u"{urn:x}size", ""},
+      {"<E size='1' xml:lang='en'/>", {u"{}size", u"xml:lang"}, u"size", ""},
+      {"<p:E xmlns:p='urn:x' p:size='1'/>",
+       {u"{urn:y}size"},
+       u"size",
+       "Unknown attribute. : element=p:E attribute=p:size value=1"},
+      {"<E size='1' width='2'/>",
+       {u"size"},
+       u"size",
+       "Unknown attribute. : element=E attribute=width value=2"},
+      {"<E xmlns:b='urn:x' b:size='big'/>",
+       {},
+       u"{urn:x}size",
+       "Bad value. : element=E attribute=b:size value=big"},
+      {"<p:E xmlns:p='urn:x' p:size='big'/>",
+       {u"size"},
+       u"size",
+       "Bad value. : element=p:E attribute=p:size value=big"},
+      {"<E xml:space='wide'/>",
+       {},
+       u"xml:space",
+       "Bad value. : element=E attribute=xml:space value=wide"},
+      {"<E xmlns:b='urn:x' b:width='1'/>",
+       {},
+       u"{urn:x}size",
+       "Missing attribute. : element=E attribute={urn:x}size"},
+  };
+  for (const auto& check : checks) {
+    SCOPED_TRACE(check.document);
+    EXPECT_EQ(lookUp(check.document,
+                     [&](const Element& element) {
+                       element.allowOnly(check.allowed.begin(),
+                                         check.allowed.end());
+                       EXPECT_EQ(element.get<int>(check.read), 1);
+                     }),
+              check.error);
+  }
+}
+
 }  // namespace
