@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <xmlfactory/factory_using_xml.h>
@@ -396,6 +398,58 @@ TEST_F(TreeTest, TakesBackTheIdsOfAnElementNotMade) {
     EXPECT_STREQ(error.what(), "Duplicate id. : id=dup first=string:1:23");
   }
   EXPECT_EQ(Node::alive(), 0);
+}
+
+// find returns the product of an id as the type asked for, or null: for an
+// id that no element has, and for a product of another type.
+TEST_F(TreeTest, FindsAProductOrNothing) {
+  xmlfactory::Tree<Node> tree = factory.createTreeFromString(
+      "<Node name='R' id='r'><Node id='b' name='B'/><Special id='s'/></Node>");
+  const std::vector<std::unique_ptr<Node>>& children = tree.root()->children;
+  const struct {
+    const char16_t* id;
+    const Node* asNode;
+    const Special* asSpecial;
+  } finds[] = {
+      {u"r", tree.root(), nullptr},
+      {u"b", children.at(0).get(), nullptr},
+      {u"s", children.at(1).get(),
+       dynamic_cast<const Special*>(children.at(1).get())},
+      {u"nope", nullptr, nullptr},
+      {u"", nullptr, nullptr},
+  };
+  for (const auto& find : finds) {
+    SCOPED_TRACE(xmlfactory::toUtf8(find.id));
+    EXPECT_EQ(tree.find<Node>(find.id), find.asNode);
+    EXPECT_EQ(tree.find<Special>(find.id), find.asSpecial);
+    EXPECT_EQ(std::as_const(tree).find<Node>(find.id), find.asNode);
+    EXPECT_EQ(std::as_const(tree).find<Special>(find.id), find.asSpecial);
+  }
+  ASSERT_NE(finds[2].asSpecial, nullptr);
+  // Released, the root takes its products along: nothing is found.
+  const std::unique_ptr<Node> root = tree.release();
+  EXPECT_EQ(tree.find<Node>(u"b"), nullptr);
+}
+
+// A const tree gives const access alone; a tree, access to change.
+TEST_F(TreeTest, GivesConstAccessThroughAConstTree) {
+  xmlfactory::Tree<Node> tree =
+      factory.createTreeFromString("<Node name='R'><Special id='s'/></Node>");
+  static_assert(std::is_same_v<decltype(std::as_const(tree).get<Special>(u"s")),
+                               const Special&>);
+  static_assert(
+      std::is_same_v<decltype(std::as_const(tree).find<Special>(u"s")),
+                     const Special*>);
+  static_assert(
+      std::is_same_v<decltype(std::as_const(tree).root()), const Node*>);
+  static_assert(std::is_same_v<decltype(tree.get<Special>(u"s")), Special&>);
+  static_assert(std::is_same_v<decltype(tree.find<Special>(u"s")), Special*>);
+  static_assert(std::is_same_v<decltype(tree.root()), Node*>);
+  const xmlfactory::Tree<Node>& view = tree;
+  EXPECT_EQ(&view.get<Special>(u"s"), tree.find<Special>(u"s"));
+  EXPECT_EQ(view.root(), tree.root());
+  tree.get<Special>(u"s").name = u"changed";
+  EXPECT_EQ(view.find<Node>(u"s")->name, u"changed");
 }
 
 }  // namespace
