@@ -75,6 +75,8 @@ class ThingFactory
                                          xmlfactory::CreatorUsingXml<Thing>> {
  public:
   ThingFactory() { addCreator(std::make_unique<ThingCreator>()); }
+
+ protected:
   void addChild(Thing* parent, std::unique_ptr<Thing> child) override {
     parent->value +=
         child->value + ::locator + locator + buildStack + memory + creators;

@@ -56,18 +56,24 @@ class ColourCreator : public xmlfactory::Creator<Thing, Colour, int> {
 
 enum class Mode { kOff, kOn };
 
-// A vocabulary written with the toolkit: a callable creator that reads
-// typed values and declares them, unknown elements skipped, and errors
-// collected.
+// A vocabulary written with the toolkit: options set by name, a creator
+// that takes its element typed by the product and reads typed values and
+// declares them, unknown elements skipped, a check once an element ends,
+// and errors collected.
 class TypedFactory : public xmlfactory::FactoryUsingXml<Thing> {
  public:
   TypedFactory()
-      : FactoryUsingXml({xmlfactory::ElementKey::kQualifiedName,
-                         xmlfactory::TextRuns::kNone, 100, 4, 1024,
-                         xmlfactory::UnknownElements::kSkip, 5}) {
+      : FactoryUsingXml(xmlfactory::FactoryOptions()
+                            .withMaxDepth(100)
+                            .withMaxBuilds(4)
+                            .withMaxTextRun(1024)
+                            .withUnknown(xmlfactory::UnknownElements::kSkip)
+                            .withMaxErrors(5)) {
     addCreator(
         u"T",
-        [](const xmlfactory::Element& element) {
+        [](const xmlfactory::ElementOf<Thing>& element) {
+          static_assert(
+              std::is_same_v<decltype(element.parent()), Thing*>);
           const int sum =
               element.get<int>(u"n") + element.get<unsigned char>(u"u", 0) +
               static_cast<int>(element.get(u"d", 0.0)) +
@@ -81,8 +87,13 @@ class TypedFactory : public xmlfactory::FactoryUsingXml<Thing> {
         },
         {u"n", u"u", u"d", u"b", u"s", u"m"});
   }
+
+ protected:
   void addChild(Thing* parent, std::unique_ptr<Thing> child) override {
     parent->value += child->value;
+  }
+  void finish(Thing* thing) override {
+    if (thing->value < 0) throw xmlfactory::CreateError("negative");
   }
 };
 
