@@ -10,8 +10,10 @@
 #     built or installed.
 #   matrix: compiles the consumer units of tests/consumer with g++ and
 #     clang++-14, in C++17 and C++20, with strict warnings as errors and the
-#     headers through -I, runs them, and checks that a derived factory cannot
-#     override the callbacks that refuse.
+#     headers through -I, runs them, and checks that a derived factory reaches
+#     its protected hooks and every public call, but neither overrides nor
+#     calls a callback of the parser, is no Xerces handler, overrides no
+#     build call, and that no caller reaches a hook.
 # Usage: consumer_check.sh package|subdirectory|matrix SOURCE_DIR
 set -euo pipefail
 mode=$1 source=$(realpath "$2")
@@ -108,16 +110,35 @@ case $mode in
         echo "$compiler C++$standard: consumer compiled cleanly and printed as expected"
       done
     done
-    for callback in 1 2 3 4 5; do
-      if g++ -std=c++17 -fsyntax-only -DOVERRIDE=$callback -I"$source/include" \
+    # Each case of the refusal unit, and the diagnostic it must fail with.
+    refusals=(
+      "1:marked 'override', but does not override" # startElement
+      "2:marked 'override', but does not override" # characters
+      "3:marked 'override', but does not override" # startDTD
+      "4:marked 'override', but does not override" # internalEntityDecl
+      "5:marked 'override', but does not override" # fatalError
+      "6:marked 'override', but does not override" # ignorableWhitespace
+      "7:marked 'override', but does not override" # create
+      "8:'endDocument' is not a member of"
+      "9:invalid initialization of reference of type"
+      "10:cannot convert"
+      "11:has no member named 'startElement'"
+      "12:is protected within this context"
+      "13:is protected within this context")
+    for refusal in "${refusals[@]}"; do
+      case=${refusal%%:*} diagnostic=${refusal#*:}
+      if LC_ALL=C g++ -std=c++17 -fsyntax-only -DREFUSE=$case -I"$source/include" \
           "$source/tests/consumer/overrides_refusal.cpp" 2>"$work/log"; then
-        echo "override $callback of a final callback compiled"; exit 1
+        echo "refusal $case compiled"; exit 1
       fi
-      grep -q "final" "$work/log" || { cat "$work/log"; exit 1; }
+      grep -qF -- "$diagnostic" "$work/log" ||
+        { echo "refusal $case failed otherwise:"; cat "$work/log"; exit 1; }
     done
-    g++ -std=c++17 -fsyntax-only -DOVERRIDE=0 -I"$source/include" \
-      "$source/tests/consumer/overrides_refusal.cpp"
-    echo "a derived factory can override none of the final callbacks"
+    for compiler in g++ clang++-14; do
+      "$compiler" -std=c++17 "${strict[@]}" -fsyntax-only -DREFUSE=0 \
+        -I"$source/include" "$source/tests/consumer/overrides_refusal.cpp"
+    done
+    echo "a derived factory reaches its hooks and every public call, and no callback of the parser"
     ;;
   *) echo "unknown mode $mode"; exit 2 ;;
 esac
