@@ -4,7 +4,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
-#include <ostream>
+#include <iosfwd>
+#include <string>
 
 namespace xmlfactory {
 namespace detail {
@@ -36,13 +37,26 @@ struct Conversion {
   }
 
   // Writes `text` up to its first zero unit, or up to `end` when given, to
-  // `out` piece by piece.
-  static void write(std::ostream& out, const char16_t* text, bool oneLine,
+  // the narrow stream `out` piece by piece. A template, so that only a
+  // caller that writes to a stream needs <ostream>.
+  template <class Stream>
+  static void write(Stream& out, const char16_t* text, bool oneLine,
                     const char16_t* end = nullptr) {
     char piece[kPieceBytes];
     while (text != end && *text != 0) {
       const std::size_t length = convertPiece(text, piece, oneLine, end);
       out.write(piece, static_cast<std::streamsize>(length));
+    }
+  }
+
+  // Appends `text` up to its first zero unit, or up to `end` when given, to
+  // `out`.
+  // @throws std::bad_alloc when `out` cannot grow.
+  static void append(std::string& out, const char16_t* text, bool oneLine,
+                     const char16_t* end = nullptr) {
+    char piece[kPieceBytes];
+    while (text != end && *text != 0) {
+      out.append(piece, convertPiece(text, piece, oneLine, end));
     }
   }
 

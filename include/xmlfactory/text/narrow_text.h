@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -62,18 +62,17 @@ class NarrowView {
   /// process locale's encoding. A character that the locale cannot represent is
   /// written as '?'. The text goes out in pieces converted on the stack, so
   /// writing needs no heap memory; only a field width set on `out`, which
-  /// applies to the whole text, makes it convert the text at once.
-  friend std::ostream& operator<<(std::ostream& out, const NarrowView& view) {
+  /// applies to the whole text, makes it convert the text at once. (A
+  /// template, so that only the code that streams needs `<ostream>`.)
+  template <class Traits>
+  friend std::basic_ostream<char, Traits>& operator<<(
+      std::basic_ostream<char, Traits>& out, const NarrowView& view) {
     if (out.width() == 0) {
       detail::Conversion::write(out, view.text_, view.oneLine_, view.end_);
       return out;
     }
     std::string bytes;
-    char piece[detail::Conversion::kPieceBytes];
-    for (const XMLCh* text = view.text_; text != view.end_ && *text != 0;) {
-      bytes.append(piece, detail::Conversion::convertPiece(
-                              text, piece, view.oneLine_, view.end_));
-    }
+    view.appendTo(bytes);
     out << bytes;
     return out;
   }
@@ -107,11 +106,7 @@ class NarrowView {
   /// Appends the text to `bytes`, converted as `operator<<` writes it.
   /// @throws std::bad_alloc when `bytes` cannot grow.
   void appendTo(std::string& bytes) const {
-    char piece[detail::Conversion::kPieceBytes];
-    for (const XMLCh* text = text_; text != end_ && *text != 0;) {
-      bytes.append(
-          piece, detail::Conversion::convertPiece(text, piece, oneLine_, end_));
-    }
+    detail::Conversion::append(bytes, text_, oneLine_, end_);
   }
 
  private:
