@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -189,6 +191,14 @@ struct Point {
     return x < other.x || (x == other.x && y < other.y);
   }
 };
+// A key that a stream writes by an operator of its own.
+struct Streamed {
+  int id;
+  bool operator<(const Streamed& other) const { return id < other.id; }
+};
+std::ostream& operator<<(std::ostream& out, const Streamed& key) {
+  return out << "#" << key.id;
+}
 // A key type that says how it reads in messages.
 struct Named {
   const char* name;
@@ -201,8 +211,8 @@ struct Named {
 
 template <>
 struct xmlfactory::KeyWriter<Named> {
-  static void write(std::ostream& out, const Named& key) {
-    out << '<' << key.name << '>';
+  static void write(std::string& out, const Named& key) {
+    ((out += '<') += key.name) += '>';
   }
 };
 
@@ -238,6 +248,26 @@ TEST_F(FactoryTest, WritesEachKindOfKeyIntoTheMessage) {
   EXPECT_EQ(missingKeyMessage(Named{"a"}, Named{"b"}),
             "Key not found. : key=<b>");
   EXPECT_EQ(missingKeyMessage('a', 'b'), "Key not found. : key=b");
+  EXPECT_EQ(missingKeyMessage<unsigned char>('a', 'c'),
+            "Key not found. : key=c");
+  EXPECT_EQ(missingKeyMessage(1, -42), "Key not found. : key=-42");
+  EXPECT_EQ(missingKeyMessage(0ULL, 18446744073709551615ULL),
+            "Key not found. : key=18446744073709551615");
+  EXPECT_EQ(missingKeyMessage<char16_t>(u'a', u'b'), "Key not found. : key=98");
+  EXPECT_EQ(missingKeyMessage(false, true), "Key not found. : key=1");
+  EXPECT_EQ(missingKeyMessage(1.0, 0.1 + 0.2), "Key not found. : key=0.3");
+  EXPECT_EQ(missingKeyMessage(1.0, 1234567.0),
+            "Key not found. : key=1.23457e+06");
+  EXPECT_EQ(missingKeyMessage(Streamed{1}, Streamed{2}),
+            "Key not found. : key=#2");
+  EXPECT_EQ(missingKeyMessage(std::string_view("a"), std::string_view("bc")),
+            "Key not found. : key=bc");
+  EXPECT_EQ(missingKeyMessage<const char*>("a", "bc"),
+            "Key not found. : key=bc");
+  // Other pointers say nothing.
+  int numbers[2] = {};
+  EXPECT_EQ(missingKeyMessage<int*>(&numbers[0], &numbers[1]),
+            "Key not found. : key=");
   // A UTF-16 key is text, on one line.
   EXPECT_EQ(
       (missingKeyMessage<const char16_t*, xmlfactory::str::less<char16_t>>(

@@ -3,7 +3,7 @@
 
 #include <map>
 #include <memory>
-#include <sstream>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -40,12 +40,9 @@ class Factory {
     auto entry = xmlfactoryCreators_.lower_bound(key);
     if (entry == xmlfactoryCreators_.end() ||
         xmlfactoryCreators_.key_comp()(key, entry->first)) {
-      std::ostringstream message;
-      // A failed allocation is thrown, not swallowed into a cut message.
-      message.exceptions(std::ios::badbit);
-      message << "Key not found. : key=";
+      std::string message = "Key not found. : key=";
       KeyWriter<Key>::write(message, key);
-      throw CreateError(message.str(), CreateError::Kind::kKeyNotFound);
+      throw CreateError(std::move(message), CreateError::Kind::kKeyNotFound);
     }
     return entry->second->create(args);
   }
