@@ -1,11 +1,12 @@
 #ifndef XMLFACTORY_FACTORY_H_
 #define XMLFACTORY_FACTORY_H_
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/key_writer.h>
@@ -37,19 +38,18 @@ class Factory {
   /// @throws CreateError "Key not found. : key=" and the key, as `KeyWriter`
   ///   writes it, when no creator is registered under `key`.
   virtual std::unique_ptr<Product> create(Key key, const Args& args) {
-    auto entry = xmlfactoryCreators_.lower_bound(key);
-    if (entry == xmlfactoryCreators_.end() ||
-        xmlfactoryCreators_.key_comp()(key, entry->first)) {
+    const std::size_t at = xmlfactoryFind_(key);
+    if (at == xmlfactoryCreators_.size()) {
       std::string message = "Key not found. : key=";
       KeyWriter<Key>::write(message, key);
       throw CreateError(std::move(message), CreateError::Kind::kKeyNotFound);
     }
-    return entry->second->create(args);
+    return xmlfactoryCreators_[at].second->create(args);
   }
 
   /// Returns whether a creator is registered under `key`.
   bool contains(Key key) const {
-    return xmlfactoryCreators_.find(key) != xmlfactoryCreators_.end();
+    return xmlfactoryFind_(key) != xmlfactoryCreators_.size();
   }
 
   /// Takes `creator` over under its key. Returns false, and deletes the
@@ -61,12 +61,46 @@ class Factory {
     if constexpr (std::is_pointer_v<Key>) {
       if (key == nullptr) return false;
     }
-    return xmlfactoryCreators_.try_emplace(key, std::move(creator)).second;
+    const std::size_t at = xmlfactoryLowerBound_(key);
+    if (at != xmlfactoryCreators_.size() &&
+        !Compare()(key, xmlfactoryCreators_[at].first)) {
+      return false;
+    }
+    xmlfactoryCreators_.emplace(
+        xmlfactoryCreators_.begin() + static_cast<std::ptrdiff_t>(at),
+        std::move(key), std::move(creator));
+    return true;
   }
 
  private:
-  // Named so that it hides no name that a derived factory uses.
-  std::map<Key, std::unique_ptr<Creator>, Compare> xmlfactoryCreators_;
+  // The first entry whose key does not order before `key`.
+  std::size_t xmlfactoryLowerBound_(const Key& key) const {
+    std::size_t low = 0;
+    std::size_t high = xmlfactoryCreators_.size();
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (Compare()(xmlfactoryCreators_[middle].first, key)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+
+  // The entry of `key`, or the number of entries when there is none.
+  std::size_t xmlfactoryFind_(const Key& key) const {
+    const std::size_t at = xmlfactoryLowerBound_(key);
+    if (at == xmlfactoryCreators_.size() ||
+        Compare()(key, xmlfactoryCreators_[at].first)) {
+      return xmlfactoryCreators_.size();
+    }
+    return at;
+  }
+
+  // Sorted by key, so that a lookup is a binary search. Named so that it
+  // hides no name that a derived factory uses.
+  std::vector<std::pair<Key, std::unique_ptr<Creator>>> xmlfactoryCreators_;
 };
 
 }  // namespace xmlfactory
