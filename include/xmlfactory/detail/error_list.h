@@ -1,7 +1,6 @@
 #ifndef XMLFACTORY_DETAIL_ERROR_LIST_H_
 #define XMLFACTORY_DETAIL_ERROR_LIST_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -78,7 +77,7 @@ class ErrorList {
 
   // Cuts the list that `error` brings to the limit.
   void cap(CreateError& error) const {
-    const std::size_t most = std::max<std::size_t>(limit_, 1);
+    const std::size_t most = limit_ > 1 ? limit_ : 1;
     if (error.errors().size() <= most) return;
     if (most == 1) {
       ErrorPlace::attach(error, nullptr);

@@ -1,7 +1,6 @@
 #ifndef XMLFACTORY_DETAIL_TEXT_RUN_H_
 #define XMLFACTORY_DETAIL_TEXT_RUN_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -119,7 +118,8 @@ class TextRun {
         pieces_.emplace_back().reserve(kPiece);
         continue;
       }
-      const std::size_t count = std::min(length, kPiece - piece.size());
+      const std::size_t room = kPiece - piece.size();
+      const std::size_t count = length < room ? length : room;
       if (chars != nullptr) {
         piece.append(chars, count);
         chars += count;
@@ -142,8 +142,10 @@ class TextRun {
   }
 
   static bool isBlank(const std::basic_string<XMLCh>& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](XMLCh c) { return isBlank(c); });
+    for (const XMLCh c : text) {
+      if (!isBlank(c)) return false;
+    }
+    return true;
   }
 
   std::size_t length_ = 0;
