@@ -90,12 +90,18 @@ TEST(ValueReaderTest, ReadsDoublesAsXmlSchemaWritesThem) {
       {u"inf", {}},       {u"Infinity", {}},
       {u"nan", {}},       {u"0x1p3", {}},
       {u"1.5f", {}},      {u"1 .5", {}},
-      {u"+-1", {}},
+      {u"+-1", {}},       {u"+INF", HUGE_VAL},
+      {u"-NaN", {}},      {u"+NaN", {}},
+      {u"+-INF", {}},     {u" INF ", HUGE_VAL},
   };
   for (const auto& c : cases) expectReads(c);
   const std::optional<double> nan = ValueReader<double>::read(u"NaN");
   ASSERT_TRUE(nan.has_value());
   EXPECT_TRUE(std::isnan(*nan));
+  EXPECT_FALSE(std::signbit(*nan));
+  EXPECT_EQ(ValueReader<float>::read(u"-INF"), -HUGE_VALF);
+  EXPECT_EQ(ValueReader<long double>::read(u"INF"), HUGE_VALL);
+  EXPECT_TRUE(std::isnan(*ValueReader<float>::read(u"NaN")));
   EXPECT_EQ(ValueReader<float>::read(u"0.25"), 0.25f);
   EXPECT_EQ(ValueReader<float>::read(u"1e39"), std::nullopt);
 }

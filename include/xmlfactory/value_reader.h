@@ -4,11 +4,9 @@
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -168,14 +166,13 @@ struct ValueReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   /// nothing when it writes none or one beyond the range of `T`.
   static std::optional<T> read(std::u16string_view text) {
     text = detail::trimmed(text);
-    if (text == u"INF" || text == u"+INF") {
-      return std::numeric_limits<T>::infinity();
-    }
-    if (text == u"-INF") return -std::numeric_limits<T>::infinity();
-    if (text == u"NaN") return std::numeric_limits<T>::quiet_NaN();
+    // std::from_chars reads these as infinity and a quiet NaN, once toAscii
+    // has dropped the '+'.
+    const bool special =
+        text == u"INF" || text == u"+INF" || text == u"-INF" || text == u"NaN";
     char buffer[detail::kLongestNumber];
     const auto length = detail::toAscii(text, buffer);
-    if (!length || !detail::isDecimalForm({buffer, *length})) {
+    if (!length || (!special && !detail::isDecimalForm({buffer, *length}))) {
       return std::nullopt;
     }
     const char* end = buffer + *length;

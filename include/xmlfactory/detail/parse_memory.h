@@ -2,7 +2,7 @@
 #define XMLFACTORY_DETAIL_PARSE_MEMORY_H_
 
 #include <cstddef>
-#include <limits>
+#include <cstdint>
 #include <new>
 
 #include <xercesc/framework/MemoryManager.hpp>
@@ -38,7 +38,7 @@ class ParseMemory : public xercesc::MemoryManager {
   // Allocates `size` bytes, as the parser's own manager would.
   // A size that leaves no room for the header is more than there is.
   void* allocate(XMLSize_t size) override {
-    if (size > std::numeric_limits<std::size_t>::max() - sizeof(Header)) {
+    if (size > SIZE_MAX - sizeof(Header)) {
       throw xercesc::OutOfMemoryException();
     }
     void* raw = ::operator new(sizeof(Header) + size, std::nothrow);
