@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -315,17 +314,21 @@ class RootFolder {
   explicit RootFolder(const std::string& path,
                       Resolution mode = Resolution::kKernel)
       : resolution(mode) {
-    const std::unique_ptr<char, decltype(&::free)> canonical(
-        ::realpath(path.c_str(), nullptr), &::free);
-    if (canonical) {
-      folder.reset(::open(canonical.get(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // Freed by hand: a std::unique_ptr with a deleter costs every includer
+    // compile time.
+    struct Canonical {
+      char* text;
+      ~Canonical() { ::free(text); }
+    } canonical{::realpath(path.c_str(), nullptr)};
+    if (canonical.text != nullptr) {
+      folder.reset(::open(canonical.text, O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     if (folder.get() < 0) {
       const int error = errno;
       throw std::system_error(error, std::generic_category(),
                               "Root folder not opened: " + path);
     }
-    name = canonical.get();
+    name = canonical.text;
   }
 
   // The canonical absolute path of the folder.
