@@ -230,7 +230,13 @@ template <class Factory>
 class EveryEntryPoint : public PublicSurfaceTest {};
 
 using Factories = ::testing::Types<Recorder, Marked>;
-TYPED_TEST_SUITE(EveryEntryPoint, Factories);
+struct FactoryNames {
+  template <class Factory>
+  static std::string GetName(int) {
+    return std::is_same_v<Factory, Marked> ? "Marked" : "Recorder";
+  }
+};
+TYPED_TEST_SUITE(EveryEntryPoint, Factories, FactoryNames);
 
 // A factory that overrides every hook, and one derived from it that
 // overrides them all again, still build through every overload of create
