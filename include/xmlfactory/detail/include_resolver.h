@@ -78,12 +78,6 @@ class IncludeResolver {
   void setRoot(const char* root) {
     root_ = std::make_shared<const RootFolder>(root);
   }
-  // Takes a path object, such as a std::filesystem::path, by its c_str().
-  // TODO: drop once every caller passes a `const char*`.
-  template <class Path>
-  void setRoot(const Path& root) {
-    setRoot(root.c_str());
-  }
 
   // The root of a build of an outermost document opened as `file`: the set
   // root, or else the document's own folder, resolved as it was opened.
