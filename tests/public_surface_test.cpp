@@ -226,40 +226,43 @@ std::vector<EntryPoint<Factory>> entryPoints() {
   };
 }
 
+// Builds the file `path`, which holds `text`, through each entry point of a
+// `Factory`; each hears the same hooks.
 template <class Factory>
-class EveryEntryPoint : public PublicSurfaceTest {};
-
-using Factories = ::testing::Types<Recorder, Marked>;
-struct FactoryNames {
-  template <class Factory>
-  static std::string GetName(int) {
-    return std::is_same_v<Factory, Marked> ? "Marked" : "Recorder";
-  }
-};
-TYPED_TEST_SUITE(EveryEntryPoint, Factories, FactoryNames);
-
-// A factory that overrides every hook, and one derived from it that
-// overrides them all again, still build through every overload of create
-// without a using-declaration; each overload hears the same hooks.
-TYPED_TEST(EveryEntryPoint, BuildsWithEveryHookOverridden) {
-  const std::string text =
-      "<?pi data?><!--c--><Node name='r'>t<Node name='c'/></Node>";
-  const std::string path = this->dir.write("doc.xml", text);
+void buildThroughEveryEntryPoint(const std::string& path,
+                                 const std::string& text) {
   const Log expected = {"pi - pi data", "comment - c",  "addText r t",
                         "finish c",     "addChild r<c", "finish r"};
-  for (const auto& entry : entryPoints<TypeParam>()) {
+  for (const auto& entry : entryPoints<Factory>()) {
     SCOPED_TRACE(entry.name);
-    TypeParam factory(
+    Factory factory(
         FactoryOptions().withText(TextRuns::kAll).withIds(Ids::kIndex));
     const std::unique_ptr<Node> root = entry.build(factory, path, text);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(shapeOf(*root), "r(c)");
     EXPECT_EQ(factory.log, expected);
-    if constexpr (std::is_same_v<TypeParam, Marked>) {
+    if constexpr (std::is_same_v<Factory, Marked>) {
       EXPECT_EQ(factory.marks,
                 (std::set<std::string>{"addChild", "addText", "comment",
                                        "finish", "pi"}));
     }
+  }
+}
+
+// A factory that overrides every hook, and one derived from it that
+// overrides them all again, still build through every overload of create
+// without a using-declaration.
+TEST_F(PublicSurfaceTest, BuildsThroughEveryOverloadWithHooksOverridden) {
+  const std::string text =
+      "<?pi data?><!--c--><Node name='r'>t<Node name='c'/></Node>";
+  const std::string path = dir.write("doc.xml", text);
+  {
+    SCOPED_TRACE("Recorder");
+    buildThroughEveryEntryPoint<Recorder>(path, text);
+  }
+  {
+    SCOPED_TRACE("Marked");
+    buildThroughEveryEntryPoint<Marked>(path, text);
   }
 }
 
