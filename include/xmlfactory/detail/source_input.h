@@ -9,17 +9,18 @@
 namespace xmlfactory {
 namespace detail {
 
-// Reads another stream, which it owns, charging what it reads to a budget
-// as `DescriptorStream` does.
+// Reads another stream, charging what it reads to a budget as
+// `DescriptorStream` does. The stream it reads belongs to the input source
+// that made both: the parser, out of memory, drops a stream without
+// deleting it, and this one's memory goes with the parse's.
 class ChargedStream : public xercesc::BinInputStream {
  public:
-  ChargedStream(xercesc::BinInputStream* read, ByteBudget& charged)
+  ChargedStream(xercesc::BinInputStream& read, ByteBudget& charged)
       : stream(read), budget(charged) {}
   ChargedStream(const ChargedStream&) = delete;
   ChargedStream& operator=(const ChargedStream&) = delete;
-  ~ChargedStream() override { delete stream; }
 
-  XMLFilePos curPos() const override { return stream->curPos(); }
+  XMLFilePos curPos() const override { return stream.curPos(); }
 
   XMLSize_t readBytes(XMLByte* const toFill,
                       const XMLSize_t maxToRead) override {
@@ -30,7 +31,7 @@ class ChargedStream : public xercesc::BinInputStream {
     if (budget.remaining < wanted) {
       wanted = static_cast<XMLSize_t>(budget.remaining) + 1;
     }
-    XMLSize_t got = stream->readBytes(toFill, wanted);
+    XMLSize_t got = stream.readBytes(toFill, wanted);
     if (got > budget.remaining) {
       got = static_cast<XMLSize_t>(budget.remaining);
       budget.exceeded = true;
@@ -41,11 +42,11 @@ class ChargedStream : public xercesc::BinInputStream {
   }
 
   const XMLCh* getContentType() const override {
-    return stream->getContentType();
+    return stream.getContentType();
   }
 
  private:
-  xercesc::BinInputStream* stream;
+  xercesc::BinInputStream& stream;
   ByteBudget& budget;
 };
 
@@ -61,20 +62,23 @@ class ChargedInputSource : public xercesc::InputSource {
     if (read.getEncoding() != nullptr) setEncoding(read.getEncoding());
   }
 
+  ChargedInputSource(const ChargedInputSource&) = delete;
+  ChargedInputSource& operator=(const ChargedInputSource&) = delete;
+  ~ChargedInputSource() override { delete made; }
+
+  // Makes the stream of the one parse it serves, in the parse's memory.
   xercesc::BinInputStream* makeStream() const override {
-    xercesc::BinInputStream* read = source.makeStream();
-    if (read == nullptr) return nullptr;
-    try {
-      return new ChargedStream(read, budget);
-    } catch (...) {
-      delete read;
-      throw;
-    }
+    delete made;
+    made = source.makeStream();
+    if (made == nullptr) return nullptr;
+    return new (getMemoryManager()) ChargedStream(*made, budget);
   }
 
  private:
   const xercesc::InputSource& source;
   ByteBudget& budget;
+  // The stream of `source`, kept until the parse is over.
+  mutable xercesc::BinInputStream* made = nullptr;
 };
 
 }  // namespace detail
