@@ -53,7 +53,7 @@ using xmlfactory::detail::OpenedDocument;
 using xmlfactory::detail::OpenResult;
 using xmlfactory::detail::OpenStatus;
 using xmlfactory::detail::parentPath;
-using xmlfactory::detail::pathParts;
+using xmlfactory::detail::PathParts;
 using xmlfactory::detail::relativePath;
 using xmlfactory::detail::Resolution;
 using xmlfactory::detail::RootFolder;
@@ -214,6 +214,8 @@ const OpenCase kOpenCases[] = {
     {"FolderWithSlash", "", "sub/", OpenStatus::kNotAFile},
     {"RootItself", "", "", OpenStatus::kNotAFile},
     {"FolderLink", "", "deep", OpenStatus::kNotAFile},
+    {"FolderLinkWithSlash", "", "deep/", OpenStatus::kNotAFile},
+    {"FileLinkWithSlash", "", "link-in.xml/", OpenStatus::kNotFound, ENOTDIR},
     {"FolderLinkToRoot", "", "sub/parent", OpenStatus::kNotAFile},
     {"Fifo", "", "fifo", OpenStatus::kNotAFile},
     {"Missing", "", "absent.xml", OpenStatus::kNotFound, ENOENT},
@@ -242,6 +244,18 @@ TEST_F(FileOpenerTest, OpenBeneathRefusesAbsolutePaths) {
         folder.descriptor(), folder.path() + "/a.xml", "a.xml", resolution);
     EXPECT_EQ(result.status, OpenStatus::kRefused);
     EXPECT_EQ(result.error, EXDEV);
+  }
+}
+
+// Given straight to openBeneath, with no lexical normalisation first, ".."
+// after a folder link climbs from where the link leads.
+TEST_F(FileOpenerTest, OpenBeneathClimbsFromWhereALinkLeads) {
+  for (const Resolution resolution : {Resolution::kKernel, Resolution::kWalk}) {
+    const RootFolder folder(root().string(), resolution);
+    const OpenResult result =
+        openBeneath(folder.descriptor(), "deep/../b.xml", "b.xml", resolution);
+    ASSERT_EQ(result.status, OpenStatus::kOpened);
+    EXPECT_EQ(result.file.identity, identityOf(root() / "sub/b.xml"));
   }
 }
 
@@ -376,11 +390,12 @@ TEST(PathsTest, AgreeWithStdFilesystem) {
   };
   for (const std::string& path : pathsOf(5)) {
     SCOPED_TRACE("path \"" + path + "\"");
-    const std::vector<std::string_view> parts = pathParts(path);
+    std::vector<std::string> parts;
+    PathParts walk(path);
+    for (std::string_view part; walk.next(part);) parts.emplace_back(part);
     // A path of slashes alone is one part, the root, which reads "/".
     if (path.find_first_not_of('/') != std::string::npos) {
-      EXPECT_EQ(std::vector<std::string>(parts.begin(), parts.end()),
-                partsOf(path));
+      EXPECT_EQ(parts, partsOf(path));
     }
     EXPECT_EQ(normalPath(path), fs::path(path).lexically_normal().string());
     EXPECT_EQ(parentPath(path), fs::path(path).parent_path().string());

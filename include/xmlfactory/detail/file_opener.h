@@ -91,31 +91,49 @@ inline OpenResult failure(int error) {
 }
 
 // POSIX paths as strings, taken apart and put together as
-// std::filesystem::path does, without that header's compile time.
+// std::filesystem::path does, without that header's compile time, and
+// without a vector of parts, whose code is compiled by every includer.
 
-// The parts of `path` in the order std::filesystem::path iterates them: "/"
+// The parts of a path in the order std::filesystem::path iterates them: "/"
 // for a leading slash, each name, and an empty part after a trailing slash.
-inline std::vector<std::string_view> pathParts(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t at = 0;
-  const auto skipSlashes = [&] {
-    while (at < path.size() && path[at] == '/') ++at;
-  };
-  if (!path.empty() && path.front() == '/') {
-    parts.push_back(path.substr(0, 1));
-    skipSlashes();
-  }
-  while (at < path.size()) {
-    std::size_t end = path.find('/', at);
-    if (end == std::string_view::npos) end = path.size();
-    parts.push_back(path.substr(at, end - at));
-    at = end;
-    skipSlashes();
-    if (at == path.size() && end != path.size()) {
-      parts.push_back(path.substr(at, 0));
+class PathParts {
+ public:
+  explicit PathParts(std::string_view path) : path_(path) {}
+
+  // Sets `part` to the next part; returns false when none is left.
+  bool next(std::string_view& part) {
+    if (at_ == path_.size()) {
+      if (!afterName_ || path_.empty() || path_.back() != '/') return false;
+      afterName_ = false;
+      part = path_.substr(at_, 0);
+      return true;
     }
+    const bool root = at_ == 0 && path_.front() == '/';
+    std::size_t end = root ? 1 : path_.find('/', at_);
+    if (end == std::string_view::npos) end = path_.size();
+    part = path_.substr(at_, end - at_);
+    afterName_ = !root;
+    partEnd_ = end;
+    at_ = end;
+    while (at_ < path_.size() && path_[at_] == '/') ++at_;
+    return true;
   }
-  return parts;
+
+  // What follows the part last given, slashes included.
+  std::string_view rest() const { return path_.substr(partEnd_); }
+
+ private:
+  std::string_view path_;
+  std::size_t at_ = 0;
+  std::size_t partEnd_ = 0;
+  bool afterName_ = false;
+};
+
+// The first part of `path`, or an empty one.
+inline std::string_view firstPart(std::string_view path) {
+  std::string_view part;
+  PathParts(path).next(part);
+  return part;
 }
 
 // `base` / `more`: `more` when it is absolute; otherwise `more` after `base`,
@@ -138,30 +156,33 @@ inline std::string normalPath(std::string_view path) {
   }
   bool absolute = false;
   bool trailingSlash = false;
-  std::vector<std::string_view> names;
-  for (const std::string_view part : pathParts(path)) {
+  std::string names;  // joined by slashes
+  // The last name in `names`, or an empty one.
+  const auto lastName = [&names] {
+    const std::size_t slash = names.rfind('/');
+    return std::string_view(names).substr(
+        slash == std::string::npos ? 0 : slash + 1);
+  };
+  PathParts parts(path);
+  for (std::string_view part; parts.next(part);) {
     if (part == "/") {
       absolute = true;
     } else if (part.empty() || part == ".") {
       trailingSlash = true;
-    } else if (part != "..") {
-      names.push_back(part);
-      trailingSlash = false;
-    } else if (!names.empty() && names.back() != "..") {
-      names.pop_back();
+    } else if (part == ".." && !names.empty() && lastName() != "..") {
+      const std::size_t slash = names.rfind('/');
+      names.resize(slash == std::string::npos ? 0 : slash);
       trailingSlash = true;
-    } else if (!absolute) {
-      names.push_back(part);
+    } else if (part != ".." || !absolute) {
+      if (!names.empty()) names += '/';
+      names += part;
       trailingSlash = false;
     }
   }
   std::string normal = absolute ? "/" : "";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) normal += '/';
-    normal += names[i];
-  }
+  normal += names;
   // A trailing slash is kept, except after "..".
-  if (trailingSlash && !names.empty() && names.back() != "..") normal += '/';
+  if (trailingSlash && !names.empty() && lastName() != "..") normal += '/';
   if (normal.empty()) normal = ".";
   return normal;
 }
@@ -172,41 +193,46 @@ inline std::string normalPath(std::string_view path) {
 inline std::string relativePath(std::string_view path, std::string_view base) {
   const bool absolute = !path.empty() && path.front() == '/';
   if (absolute != (!base.empty() && base.front() == '/')) return {};
-  const std::vector<std::string_view> parts = pathParts(path);
-  const std::vector<std::string_view> baseParts = pathParts(base);
-  std::size_t same = 0;
-  while (same < parts.size() && same < baseParts.size() &&
-         parts[same] == baseParts[same]) {
-    ++same;
+  PathParts parts(path);
+  PathParts baseParts(base);
+  std::string_view part;
+  std::string_view basePart;
+  bool more = parts.next(part);
+  bool moreBase = baseParts.next(basePart);
+  while (more && moreBase && part == basePart) {
+    more = parts.next(part);
+    moreBase = baseParts.next(basePart);
   }
-  if (same == parts.size() && same == baseParts.size()) return ".";
+  if (!more && !moreBase) return ".";
   int up = 0;
-  for (std::size_t i = same; i < baseParts.size(); ++i) {
-    if (baseParts[i] == "..") {
+  for (; moreBase; moreBase = baseParts.next(basePart)) {
+    if (basePart == "..") {
       --up;
-    } else if (!baseParts[i].empty() && baseParts[i] != ".") {
+    } else if (!basePart.empty() && basePart != ".") {
       ++up;
     }
   }
-  if (up == 0 && (same == parts.size() || parts[same].empty())) return ".";
+  if (up == 0 && (!more || part.empty())) return ".";
   if (up < 0) return {};
   std::string relative;
   for (; up > 0; --up) relative = joinPath(relative, "..");
-  for (std::size_t i = same; i < parts.size(); ++i) {
-    relative = joinPath(relative, parts[i]);
-  }
+  for (; more; more = parts.next(part)) relative = joinPath(relative, part);
   return relative;
 }
 
 // `path` without its last part: itself when it is empty or only a root,
 // and empty when it has one part.
 inline std::string parentPath(std::string_view path) {
-  const std::vector<std::string_view> parts = pathParts(path);
-  if (parts.empty() || (parts.size() == 1 && parts.front() == "/")) {
-    return std::string(path);
+  PathParts parts(path);
+  std::string_view part;
+  std::string_view before;
+  std::size_t count = 0;
+  for (std::string_view next; parts.next(next); ++count) {
+    before = part;
+    part = next;
   }
-  if (parts.size() < 2) return {};
-  const std::string_view before = parts[parts.size() - 2];
+  if (count == 0 || (count == 1 && part == "/")) return std::string(path);
+  if (count < 2) return {};
   return std::string(path.substr(
       0,
       static_cast<std::size_t>(before.data() - path.data()) + before.size()));
@@ -243,22 +269,19 @@ inline int failWith(int error) {
 // link is read and resolved within the same walk. Returns a descriptor, or
 // -1 with errno set.
 inline int walkBeneath(int folder, const std::string& path) {
-  std::vector<std::string> pending;  // the names still to open, last first
-  // A trailing slash ends in an empty name, which opens the folder itself.
-  const auto push = [&pending](std::string_view names) {
-    const std::vector<std::string_view> parts = pathParts(names);
-    for (auto name = parts.rbegin(); name != parts.rend(); ++name) {
-      pending.push_back(name->empty() ? "." : std::string(*name));
-    }
-  };
   if (!path.empty() && path.front() == '/') return failWith(EXDEV);
-  push(path);
+  std::string names = path;  // those still to open
+  PathParts parts(names);
+  std::string_view part;
+  bool more = parts.next(part);
   std::vector<Descriptor> folders;  // those entered below `folder`
   int links = 0;
-  while (!pending.empty()) {
-    std::string name = std::move(pending.back());
-    pending.pop_back();
-    const bool last = pending.empty();
+  while (more) {
+    // A trailing slash ends in an empty name, which opens the folder itself.
+    std::string name = part.empty() ? "." : std::string(part);
+    const std::string rest(parts.rest());
+    more = parts.next(part);
+    const bool last = !more;
     if (name == "." && !last) continue;
     if (name == "..") {
       if (folders.empty()) return failWith(EXDEV);
@@ -276,14 +299,18 @@ inline int walkBeneath(int folder, const std::string& path) {
       continue;
     }
     // A link fails to open (ELOOP, or ENOTDIR as a folder) and is then
-    // followed; any other name keeps the open's error.
+    // followed: its target takes its place among the names; any other name
+    // keeps the open's error.
     const int error = errno;
     char target[PATH_MAX] = {};
     const ssize_t size = ::readlinkat(at, name.c_str(), target, sizeof target);
     if (size < 0) return failWith(error);
     if (++links > 40) return failWith(ELOOP);
     if (target[0] == '/') return failWith(EXDEV);
-    push(std::string_view(target, static_cast<std::size_t>(size)));
+    names.assign(target, static_cast<std::size_t>(size));
+    names += rest;
+    parts = PathParts(names);
+    more = parts.next(part);
   }
   return failWith(ENOENT);
 }

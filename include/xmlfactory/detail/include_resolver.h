@@ -122,7 +122,7 @@ class IncludeResolver {
     // opened; the open itself refuses one that a link leads out.
     const std::string normal =
         relativePath(normalPath(joinPath(folder, target)), rootPath);
-    if (normal.empty() || pathParts(normal).front() == "..") {
+    if (normal.empty() || firstPart(normal) == "..") {
       refuseInclude("Include refused.", href,
                     CreateError::Kind::kIncludeRefused);
     }
@@ -182,7 +182,8 @@ class IncludeResolver {
                              const std::string& rootPath,
                              const std::string& href) {
     bool named = false;
-    for (const std::string_view part : pathParts(href)) {
+    PathParts parts(href);
+    for (std::string_view part; parts.next(part);) {
       if (part == "..") {
         if (named) return joinPath(relativePath(folder, rootPath), href);
       } else if (part != ".") {
