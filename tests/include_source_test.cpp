@@ -366,4 +366,19 @@ TEST_F(IncludeSourceTest, GoesBackToTheFileSystem) {
   EXPECT_EQ(opened.size(), 1u);
 }
 
+// An element of a document the source opened knows that document by the
+// name the source gave it, as its errors do.
+TEST_F(IncludeSourceTest, NamesItsDocumentsAsTheSourceDoes) {
+  serve(factory, {{"a.xml", "<Node name='a'><Where/></Node>"}});
+  std::vector<std::string> documents;
+  factory.addCreator(u"Where",
+                     [&documents](const xmlfactory::Element& element) {
+                       documents.emplace_back(element.document());
+                       return std::make_unique<Node>(u"w");
+                     });
+  factory.createFromString("<Node><Where/><Include href='a.xml'/></Node>",
+                           "main.xml");
+  EXPECT_EQ(documents, (std::vector<std::string>{"main.xml", "pack:a.xml"}));
+}
+
 }  // namespace

@@ -567,4 +567,58 @@ INSTANTIATE_TEST_SUITE_P(
         Lexical{"FailedCreator", FactoryOptions().withMaxErrors(10), "Fail"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The attributes that give an id are named as every attribute is: by
+// namespace, whatever prefix the document chose.
+TEST_F(PublicSurfaceTest, NamesIdAttributesByNamespace) {
+  Recorder factory(FactoryOptions().withIds(Ids::kIndex));
+  factory.setIdAttributes({u"{urn:k}key"});
+  const xmlfactory::Tree<Node> tree = factory.createTreeFromString(
+      "<Node name='r' xmlns:k='urn:k' k:key='a' id='no'>"
+      "<Node name='b' xmlns:q='urn:k' q:key='b'/></Node>");
+  ASSERT_NE(tree.find<Node>(u"a"), nullptr);
+  EXPECT_EQ(tree.find<Node>(u"a")->name, u"r");
+  ASSERT_NE(tree.find<Node>(u"b"), nullptr);
+  EXPECT_EQ(tree.find<Node>(u"b")->name, u"b");
+  EXPECT_FALSE(tree.contains(u"no"));
+}
+
+// The fallback may hold what cannot be copied.
+TEST_F(PublicSurfaceTest, TakesAMoveOnlyFallback) {
+  Recorder factory(FactoryOptions().withUnknown(UnknownElements::kFallback));
+  auto prefix = std::make_unique<std::u16string>(u"?");
+  factory.setFallback(
+      [prefix = std::move(prefix)](const xmlfactory::Element& element) {
+        return std::make_unique<Node>(*prefix +
+                                      std::u16string(element.localName()));
+      });
+  EXPECT_EQ(shapeOf(*factory.createFromString("<Node name='r'><Odd/></Node>")),
+            "r(?Odd)");
+}
+
+// What a comment hook throws ends the build, and reaches the caller as it
+// was thrown.
+TEST_F(PublicSurfaceTest, PassesOnWhatTheCommentHookThrows) {
+  class Throwing : public Recorder {
+   protected:
+    void comment(Node*, std::u16string_view text) override {
+      if (text == u"throw") throw std::runtime_error("comment refused");
+    }
+  } factory;
+  try {
+    factory.createFromString("<Node name='r'><Node/><!--throw--></Node>");
+    ADD_FAILURE() << "built";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "comment refused");
+  }
+}
+
+// An href, as the document writes it, names its file in UTF-8.
+TEST_F(PublicSurfaceTest, OpensAnIncludeNamedInUtf8) {
+  Recorder factory;
+  dir.write("caf\xc3\xa9.xml", "<Node name='cafe'/>");
+  const std::string main = dir.write(
+      "main.xml", "<Node name='m'><Include href='caf&#xE9;.xml'/></Node>");
+  EXPECT_EQ(shapeOf(*factory.create(main)), "m(I(cafe))");
+}
+
 }  // namespace
