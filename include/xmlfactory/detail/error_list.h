@@ -83,11 +83,11 @@ class ErrorList {
       ErrorPlace::attach(error, nullptr);
       return;
     }
-    const std::vector<CreateError> listed = error.errors();
+    std::vector<CreateError> listed = error.errors();
+    while (listed.size() > most) listed.pop_back();
     ErrorPlace::attach(error,
-                       std::make_shared<const std::vector<CreateError>>(
-                           listed.begin(),
-                           listed.begin() + static_cast<std::ptrdiff_t>(most)));
+                       std::shared_ptr<const std::vector<CreateError>>(
+                           new std::vector<CreateError>(std::move(listed))));
   }
 
   // The error that ends the build: the first error kept, listing every
@@ -101,8 +101,9 @@ class ErrorList {
       }
     }
     CreateError first = errors.front();
-    ErrorPlace::attach(first, std::make_shared<const std::vector<CreateError>>(
-                                  std::move(errors)));
+    ErrorPlace::attach(first,
+                       std::shared_ptr<const std::vector<CreateError>>(
+                           new std::vector<CreateError>(std::move(errors))));
     errors.clear();
     return first;
   }

@@ -16,7 +16,9 @@
 namespace xmlfactory {
 namespace detail {
 
-// Gives an error its place in a document, and its list of errors.
+// Gives an error its place in a document, and its list of errors. Its
+// shared pointers are made from `new`: std::make_shared costs each includer
+// compile time, and these are made only for errors.
 struct ErrorPlace {
   static void set(CreateError& error, const std::string& document,
                   std::uint64_t line, std::uint64_t column) {
@@ -40,18 +42,18 @@ struct ErrorPlace {
   // Records that the build in which `error` is placed was started at
   // `outer`, in the enclosing build; so are the errors it lists.
   static void includedFrom(CreateError& error, const Place& outer) {
-    auto chain = std::make_shared<std::vector<Place>>();
-    chain->push_back(outer);
+    std::shared_ptr<std::vector<Place>> chain(new std::vector<Place>);
     const std::vector<Place>& inner = error.includedFrom();
-    chain->insert(chain->end(), inner.begin(), inner.end());
+    chain->reserve(inner.size() + 1);
+    chain->push_back(outer);
+    for (const Place& each : inner) chain->push_back(each);
     error.includedFrom_ = std::move(chain);
     if (error.errors_) {
       std::vector<CreateError> listed = *error.errors_;
       for (CreateError& each : listed) {
         if (each.line() != 0) includedFrom(each, outer);
       }
-      error.errors_ =
-          std::make_shared<const std::vector<CreateError>>(std::move(listed));
+      error.errors_.reset(new std::vector<CreateError>(std::move(listed)));
     }
   }
 
@@ -77,7 +79,7 @@ struct ErrorPlace {
 
   // Keeps the message of `error` in UTF-8 too, for `formatError`.
   static void setUtf8(CreateError& error, std::string message) {
-    error.utf8_ = std::make_shared<const std::string>(std::move(message));
+    error.utf8_.reset(new std::string(std::move(message)));
   }
 };
 

@@ -75,9 +75,7 @@ class IncludeResolver {
   // Sets the include root, a path in the process locale's encoding,
   // resolved and opened now.
   // @throws std::system_error when `root` is no folder.
-  void setRoot(const char* root) {
-    root_ = std::make_shared<const RootFolder>(root);
-  }
+  void setRoot(const char* root) { root_.reset(new RootFolder(root)); }
 
   // The root of a build of an outermost document opened as `file`: the set
   // root, or else the document's own folder, resolved as it was opened.
@@ -87,8 +85,8 @@ class IncludeResolver {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return nullptr;
     try {
-      return std::make_shared<const RootFolder>(
-          slash == 0 ? "/" : path.substr(0, slash));
+      return std::shared_ptr<const RootFolder>(
+          new RootFolder(slash == 0 ? "/" : path.substr(0, slash)));
     } catch (const std::system_error&) {
       return nullptr;
     }
