@@ -56,15 +56,17 @@ constexpr std::size_t kLongestNumber = 800;
 
 // Copies `text` to `buffer` as ASCII, without a leading '+'. Returns the
 // length, or nothing when `text` holds anything else, is longer than the
-// buffer, or is empty.
-inline std::optional<std::size_t> toAscii(std::u16string_view text,
-                                          char (&buffer)[kLongestNumber]) {
+// buffer, or is empty. (A template, like the readers below, so that its
+// code is compiled only where a value is read.)
+template <std::size_t kSize>
+std::optional<std::size_t> toAscii(std::u16string_view text,
+                                   char (&buffer)[kSize]) {
   if (!text.empty() && text.front() == u'+') {
     text.remove_prefix(1);
     // "+-1" is no number.
     if (!text.empty() && text.front() == u'-') return std::nullopt;
   }
-  if (text.empty() || text.size() > kLongestNumber) return std::nullopt;
+  if (text.empty() || text.size() > kSize) return std::nullopt;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] >= 0x80) return std::nullopt;
     buffer[i] = static_cast<char>(text[i]);
@@ -72,55 +74,34 @@ inline std::optional<std::size_t> toAscii(std::u16string_view text,
   return text.size();
 }
 
-// Whether `text` is written as a decimal number of XML Schema: digits, an
-// optional fraction and exponent, after an optional sign.
-inline bool isDecimalForm(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && text[i] == '-') ++i;
-  const auto digits = [&] {
-    const std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - start;
-  };
-  std::size_t mantissa = digits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == text.size();
-}
-
 }  // namespace detail
 
+// Each reader below is a partial specialisation, even for a single type, so
+// that its code is compiled only where a value of that type is read.
+
 /// Reads text as it is written.
-template <>
-struct ValueReader<std::u16string> {
+template <class T>
+struct ValueReader<T, std::enable_if_t<std::is_same_v<T, std::u16string>>> {
   /// Returns `text`.
-  static std::optional<std::u16string> read(std::u16string_view text) {
+  static std::optional<T> read(std::u16string_view text) {
     return std::u16string(text);
   }
 };
 
 /// Reads text as it is written, in UTF-8.
-template <>
-struct ValueReader<std::string> {
+template <class T>
+struct ValueReader<T, std::enable_if_t<std::is_same_v<T, std::string>>> {
   /// Returns `text` in UTF-8.
-  static std::optional<std::string> read(std::u16string_view text) {
+  static std::optional<T> read(std::u16string_view text) {
     return toUtf8(text);
   }
 };
 
 /// Reads a boolean as XML Schema writes it: `true`, `false`, `1` or `0`.
-template <>
-struct ValueReader<bool> {
+template <class T>
+struct ValueReader<T, std::enable_if_t<std::is_same_v<T, bool>>> {
   /// Returns the boolean `text` names, whitespace around it allowed.
-  static std::optional<bool> read(std::u16string_view text) {
+  static std::optional<T> read(std::u16string_view text) {
     text = detail::trimmed(text);
     if (text == u"true" || text == u"1") return true;
     if (text == u"false" || text == u"0") return false;
@@ -172,7 +153,7 @@ struct ValueReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         text == u"INF" || text == u"+INF" || text == u"-INF" || text == u"NaN";
     char buffer[detail::kLongestNumber];
     const auto length = detail::toAscii(text, buffer);
-    if (!length || (!special && !detail::isDecimalForm({buffer, *length}))) {
+    if (!length || (!special && !isDecimalForm({buffer, *length}))) {
       return std::nullopt;
     }
     const char* end = buffer + *length;
@@ -181,6 +162,31 @@ struct ValueReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         std::from_chars(buffer, end, value, std::chars_format::general);
     if (error != std::errc() || stop != end) return std::nullopt;
     return value;
+  }
+
+ private:
+  // Whether `text` is written as a decimal number of XML Schema: digits, an
+  // optional fraction and exponent, after an optional sign.
+  static bool isDecimalForm(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    const auto digits = [&] {
+      const std::size_t start = i;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      return i - start;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+      ++i;
+      mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+      ++i;
+      if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+      if (digits() == 0) return false;
+    }
+    return i == text.size();
   }
 };
 
