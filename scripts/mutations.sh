@@ -37,8 +37,12 @@ strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|sour
 text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
 text: a blank start not held|include/xmlfactory/detail/text_run.h|default|if \(blank == length\) return;|
 text: the run limit|include/xmlfactory/detail/text_run.h|default|if \(length > limit\) \{|if (false) {
-text: a comment ends a run|include/xmlfactory/detail/relay.h|default|state\.flushText\(\);\s*state\.factory\(\)\.comment|state.factory().comment
-text: comments still passed on|include/xmlfactory/detail/relay.h|default|(state\.flushText\(\);)\s*state\.factory\(\)\.comment\(chars, length\);|\1
+text: a comment ends a run|include/xmlfactory/detail/build_state.h|default|(void comment\(const XMLCh\* chars, std::size_t length\) \{)\s*flushText\(\);|\1
+text: an instruction ends a run|include/xmlfactory/detail/build_state.h|default|(void processingInstruction\(const XMLCh\* target, const XMLCh\* data\) \{)\s*flushText\(\);|\1
+hooks: comments passed on|include/xmlfactory/detail/build_state.h|default|owner\.comment\(innermost\(\), std::u16string_view\(chars, length\)\);|
+hooks: nothing after the root|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.starts\.empty\(\)\) return nullptr;|) return nullptr;
+hooks: the end of an element|include/xmlfactory/detail/build_state.h|default|owner\.finish\(frame\.stack\.top\(\)\);|
+hooks: placed where the element starts|include/xmlfactory/detail/build_state.h|default|ErrorPlace::set\(error, frame\.document\.name, start\.line, start\.column\);|
 text: runs of blanks skipped|include/xmlfactory/detail/text_run.h|default|\(mode == TextRuns::kAll \x7c\x7c !isBlank\(text_\)\)|true
 text: a run ends at a start tag|include/xmlfactory/detail/build_state.h|default|flushText\(\);\s*const XMLCh\* key|const XMLCh* key
 text: placed where the run ends|include/xmlfactory/detail/build_state.h|default|if \(error\.line\(\) == 0 && frame\.text\.endLine\(\) != 0\) \{|if (false) {
@@ -47,18 +51,16 @@ cleared: before out of memory is reported|include/xmlfactory/detail/build_state.
 children: each to its own parent|include/xmlfactory/detail/product_stack.h|default|products_\.back\(\)\.get\(\)|products_.front().get()
 deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|for (auto& product : products_) product.reset(); products_.clear();
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
-freed: no size beyond the header|include/xmlfactory/detail/parse_memory.h|default|if \(size > std::numeric_limits<std::size_t>::max\(\) - sizeof\(Header\)\) \{|if (false) {
+freed: no size beyond the header|include/xmlfactory/detail/parse_memory.h|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
 values: integer range|include/xmlfactory/value_reader.h|default|T value\{\};\s*const auto \[stop, error\] = std::from_chars\(buffer, end, value, 10\);|long long wide{}; const auto [stop, error] = std::from_chars(buffer, end, wide, 10); T value = static_cast<T>(wide);
 values: whole integer|include/xmlfactory/value_reader.h|default| \x7c\x7c stop != end\)|)
 values: floating range|include/xmlfactory/value_reader.h|default|(std::chars_format::general\);\s*if \()error != std::errc\(\) \x7c\x7c |\1
-values: floating form|include/xmlfactory/value_reader.h|default|if \(!length \x7c\x7c !detail::isDecimalForm\(\{buffer, \*length\}\)\)|if (!length)
+values: floating form|include/xmlfactory/value_reader.h|default|if \(!length \x7c\x7c \(!special && !isDecimalForm\(\{buffer, \*length\}\)\)\)|if (!length)
 values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
-element: the element's own attributes|include/xmlfactory/element_creator.h|default|element != nullptr && &element->attributes\(\) == &attributes|element != nullptr
 strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) \{|if (false) {
 strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
 unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
 unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
-element: the fallback's creator sees it|include/xmlfactory/factory_using_xml.h|default|(// The creator, the fallback's too, sees the element it makes\.\s*)const detail::CurrentElement current\(element\);(.*?)(std::unique_ptr<Product> product;)|\1\2const detail::CurrentElement current(element);\n    \3
 unknown: everything inside passed over|include/xmlfactory/detail/build_state.h|default|\+\+frame\.skipping;|
 unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
 errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
@@ -74,8 +76,14 @@ includes: opened beneath the root|include/xmlfactory/detail/file_opener.h|defaul
 includes: the walk stays beneath the root|include/xmlfactory/detail/file_opener.h|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
 includes: none without a root|include/xmlfactory/detail/include_resolver.h|default|if \(!root \x7c\x7c |if (
 includes: only files|include/xmlfactory/detail/file_opener.h|default|\x7c\x7c !S_ISREG\(status\.st_mode\)\) \{|) {
+includes: a source's cycle refused|include/xmlfactory/detail/build_state.h|default|if \(known == opened\.identity\) \{|if (false) {
+includes: a source's empty document refused|include/xmlfactory/detail/build_state.h|default|if \(!opened\.input\) \{|if (false) {
+budget: bytes of a source's includes capped|include/xmlfactory/detail/source_input.h|default|if \(got > budget\.remaining\) \{|if (false) {
+attributes: found by namespace, whatever the prefix|include/xmlfactory/detail/attribute_lookup.h|default|if \(uri == wanted\.uri\) return|if (true) return
+attributes: no namespace before the element's|include/xmlfactory/detail/attribute_lookup.h|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() \x7c\x7c 
+attributes: the xml prefix|include/xmlfactory/detail/attribute_lookup.h|default|uri = kXmlNamespace;|
 includes: a cycle refused|include/xmlfactory/detail/include_resolver.h|default|if \(open->file && open->device == identity\.device &&|if (false &&
-includes: the name of the file read|include/xmlfactory/detail/include_resolver.h|default|if \(read != \(folder / href\)\.lexically_normal\(\)\.string\(\)\) \{|if (false) {
+includes: the name of the file read|include/xmlfactory/detail/include_resolver.h|default|if \(read != normalPath\(joinPath\(folder, href\)\)\) \{|if (false) {
 budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
 budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|elements = 0;|
 budget: bytes of includes capped|include/xmlfactory/detail/descriptor_input.h|default|if \(got > budget->remaining\) \{|if (false) {

@@ -1,14 +1,12 @@
 #ifndef XMLFACTORY_DETAIL_BUILD_STATE_H_
 #define XMLFACTORY_DETAIL_BUILD_STATE_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/error_list.h>
+#include <xmlfactory/detail/error_order.h>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
@@ -71,7 +70,10 @@ class BuildState final : public Builder<Product> {
     Index ids;
     if (level == 0) {
       elements = 0;
-      budget.reset(std::max(settings.maxIncludeBytes, 64 * document.bytes));
+      const std::uint64_t scaled = 64 * document.bytes;
+      budget.reset(scaled > settings.maxIncludeBytes
+                       ? scaled
+                       : settings.maxIncludeBytes);
     }
     std::unique_ptr<Product> root =
         run(parse, std::move(document), &ids, 0, /*resolveAtEnd=*/true);
@@ -413,39 +415,6 @@ class BuildState final : public Builder<Product> {
       }
       throw;
     }
-  }
-
-  // Puts the errors that `error` lists in the order of their places in
-  // `document`, the document of the build that failed (an error of a build
-  // started within it at the place that started it), and makes the first
-  // of them the error: `finish` places its error at the element's start,
-  // before the errors raised within the element. A list with an error
-  // placed elsewhere stays as it was raised.
-  static void inDocumentOrder(CreateError& error, const std::string& document) {
-    if (error.errors().size() < 2) return;
-    const std::vector<CreateError> listed = error.errors();
-    // Each error's line and column in `document`, then its place in the list.
-    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> order;
-    for (const CreateError& each : listed) {
-      const std::vector<Place>& chain = each.includedFrom();
-      const bool here = chain.empty();
-      if ((here ? each.document() : chain.front().document) != document ||
-          each.line() == 0) {
-        return;
-      }
-      order.emplace_back(here ? each.line() : chain.front().line,
-                         here ? each.column() : chain.front().column,
-                         order.size());
-    }
-    if (std::is_sorted(order.begin(), order.end())) return;
-    std::sort(order.begin(), order.end());
-    std::vector<CreateError> sorted;
-    sorted.reserve(listed.size());
-    for (const auto& each : order) sorted.push_back(listed[std::get<2>(each)]);
-    CreateError first = sorted.front();
-    ErrorPlace::attach(first, std::make_shared<const std::vector<CreateError>>(
-                                  std::move(sorted)));
-    error = std::move(first);
   }
 
   // Counts one more element read by the outermost build under way.

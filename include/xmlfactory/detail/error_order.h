@@ -1,0 +1,79 @@
+#ifndef XMLFACTORY_DETAIL_ERROR_ORDER_H_
+#define XMLFACTORY_DETAIL_ERROR_ORDER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/error_place.h>
+#include <xmlfactory/place.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// Puts the errors that `error` lists in the order of their places in
+// `document`, the document of the build that failed (an error of a build
+// started within it at the place that started it), and makes the first of
+// them the error. An element's `finish` places its error at the element's
+// start, but raises it after the errors within the element; this puts it
+// before them. The order is stable, and a list with an error placed
+// elsewhere, or nowhere, stays as it was raised.
+inline void inDocumentOrder(CreateError& error, const std::string& document) {
+  if (error.errors().size() < 2) return;
+  const std::vector<CreateError> listed = error.errors();
+  struct Entry {
+    std::uint64_t line;
+    std::uint64_t column;
+    std::size_t index;
+    bool operator<=(const Entry& other) const {
+      return line != other.line ? line < other.line : column <= other.column;
+    }
+  };
+  std::vector<Entry> order;
+  order.reserve(listed.size());
+  bool sorted = true;
+  for (const CreateError& each : listed) {
+    const std::vector<Place>& chain = each.includedFrom();
+    const Place here{each.document(), each.line(), each.column()};
+    const Place& at = chain.empty() ? here : chain.front();
+    if (at.document != document || at.line == 0) return;
+    const Entry entry{at.line, at.column, order.size()};
+    sorted = sorted && (order.empty() || order.back() <= entry);
+    order.push_back(entry);
+  }
+  if (sorted) return;
+  // A stable merge sort, bottom up: the list may be as long as the options
+  // allow, so no pass may cost more than its length.
+  std::vector<Entry> merged(order.size());
+  for (std::size_t width = 1; width < order.size(); width *= 2) {
+    for (std::size_t low = 0; low < order.size(); low += 2 * width) {
+      const std::size_t middle =
+          low + width < order.size() ? low + width : order.size();
+      const std::size_t high =
+          middle + width < order.size() ? middle + width : order.size();
+      std::size_t left = low, right = middle, out = low;
+      while (left < middle && right < high) {
+        merged[out++] =
+            order[left] <= order[right] ? order[left++] : order[right++];
+      }
+      while (left < middle) merged[out++] = order[left++];
+      while (right < high) merged[out++] = order[right++];
+    }
+    order.swap(merged);
+  }
+  std::shared_ptr<std::vector<CreateError>> list(new std::vector<CreateError>);
+  list->reserve(listed.size());
+  for (const Entry& each : order) list->push_back(listed[each.index]);
+  CreateError first = list->front();
+  ErrorPlace::attach(first, std::move(list));
+  error = std::move(first);
+}
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_ERROR_ORDER_H_
