@@ -76,8 +76,8 @@ includes: opened beneath the root|include/xmlfactory/detail/file_opener.h|defaul
 includes: the walk stays beneath the root|include/xmlfactory/detail/file_opener.h|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
 includes: none without a root|include/xmlfactory/detail/include_resolver.h|default|if \(!root \x7c\x7c |if (
 includes: only files|include/xmlfactory/detail/file_opener.h|default|\x7c\x7c !S_ISREG\(status\.st_mode\)\) \{|) {
-includes: a source's cycle refused|include/xmlfactory/detail/build_state.h|default|if \(known == opened\.identity\) \{|if (false) {
-includes: a source's empty document refused|include/xmlfactory/detail/build_state.h|default|if \(!opened\.input\) \{|if (false) {
+includes: a source's cycle refused|include/xmlfactory/detail/source_input.h|default|if \(knownAs\(\*open\) == opened\.identity\) \{|if (false) {
+includes: a source's empty document refused|include/xmlfactory/detail/source_input.h|default|if \(!opened\.input\) \{|if (false) {
 budget: bytes of a source's includes capped|include/xmlfactory/detail/source_input.h|default|if \(got > budget\.remaining\) \{|if (false) {
 attributes: found by namespace, whatever the prefix|include/xmlfactory/detail/attribute_lookup.h|default|if \(uri == wanted\.uri\) return|if (true) return
 attributes: no namespace before the element's|include/xmlfactory/detail/attribute_lookup.h|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() \x7c\x7c 

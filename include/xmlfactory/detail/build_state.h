@@ -480,24 +480,7 @@ class BuildState final : public Builder<Product> {
   // `href`; a document already being read is a cycle.
   std::unique_ptr<Product> includeFromSource(
       std::u16string_view href, const std::shared_ptr<IncludeFate>& fate) {
-    const DocumentIdentity& including = current->document;
-    SourceDocument opened = source->open(
-        including.source.empty() ? including.name : including.source, href);
-    if (!opened.input) {
-      throw CreateError(
-          (Message("Include not found. : href=").path(toUtf8(href))).str(),
-          CreateError::Kind::kIncludeNotFound);
-    }
-    for (const DocumentIdentity* open : chain()) {
-      // The outermost document is known to the source by its name.
-      const std::string& known =
-          open->source.empty() ? open->name : open->source;
-      if (known == opened.identity) {
-        throw CreateError(
-            (Message("Include cycle. : file=").path(opened.name)).str(),
-            CreateError::Kind::kIncludeCycle);
-      }
-    }
+    SourceDocument opened = openFromSource(*source, chain(), href);
     DocumentIdentity identity;
     identity.name = std::move(opened.name);
     identity.source = std::move(opened.identity);
@@ -505,14 +488,7 @@ class BuildState final : public Builder<Product> {
     return runIncluded(
         [&input, this](xercesc::SAX2XMLReader& reader,
                        xercesc::MemoryManager& memory) {
-          const ChargedInputSource charged(input, budget, &memory);
-          try {
-            reader.parse(charged);
-          } catch (const ByteBudgetExceeded&) {
-            throw CreateError(
-                (Message("Includes too large. : limit=") << budget.limit).str(),
-                CreateError::Kind::kIncludesTooLarge);
-          }
+          parseCharged(reader, memory, input, budget);
         },
         std::move(identity), fate);
   }

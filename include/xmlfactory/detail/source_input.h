@@ -1,10 +1,19 @@
 #ifndef XMLFACTORY_DETAIL_SOURCE_INPUT_H_
 #define XMLFACTORY_DETAIL_SOURCE_INPUT_H_
 
+#include <string_view>
+#include <vector>
+
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/descriptor_input.h>
+#include <xmlfactory/detail/message.h>
+#include <xmlfactory/include_source.h>
+#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -80,6 +89,51 @@ class ChargedInputSource : public xercesc::InputSource {
   // The stream of `source`, kept until the parse is over.
   mutable xercesc::BinInputStream* made = nullptr;
 };
+
+// Opens `href` with `source`, from the document of the innermost build;
+// `chain` lists the documents being read, innermost first, and a document
+// among them is a cycle. The outermost document is known to the source by
+// its name, the others by the identity the source gave them.
+// @throws CreateError when the source has no document for `href`, or it
+//   closes a cycle; whatever the source throws.
+inline SourceDocument openFromSource(
+    IncludeSource& source, const std::vector<const DocumentIdentity*>& chain,
+    std::u16string_view href) {
+  const auto knownAs = [](const DocumentIdentity& document) -> const auto& {
+    return document.source.empty() ? document.name : document.source;
+  };
+  SourceDocument opened = source.open(knownAs(*chain.front()), href);
+  if (!opened.input) {
+    throw CreateError(
+        (Message("Include not found. : href=").path(toUtf8(href))).str(),
+        CreateError::Kind::kIncludeNotFound);
+  }
+  for (const DocumentIdentity* open : chain) {
+    if (knownAs(*open) == opened.identity) {
+      throw CreateError(
+          (Message("Include cycle. : file=").path(opened.name)).str(),
+          CreateError::Kind::kIncludeCycle);
+    }
+  }
+  return opened;
+}
+
+// Parses the document of `input` with `reader`, charging what it reads to
+// `budget`.
+// @throws CreateError of kind `kIncludesTooLarge` when the budget runs out.
+inline void parseCharged(xercesc::SAX2XMLReader& reader,
+                         xercesc::MemoryManager& memory,
+                         const xercesc::InputSource& input,
+                         ByteBudget& budget) {
+  const ChargedInputSource charged(input, budget, &memory);
+  try {
+    reader.parse(charged);
+  } catch (const ByteBudgetExceeded&) {
+    throw CreateError(
+        (Message("Includes too large. : limit=") << budget.limit).str(),
+        CreateError::Kind::kIncludesTooLarge);
+  }
+}
 
 }  // namespace detail
 }  // namespace xmlfactory
