@@ -621,4 +621,63 @@ TEST_F(PublicSurfaceTest, OpensAnIncludeNamedInUtf8) {
   EXPECT_EQ(shapeOf(*factory.create(main)), "m(I(cafe))");
 }
 
+// An element whose finish fails, its error kept with the others, is passed
+// over as one whose creator fails: its parent never takes its product,
+// which goes with everything in it.
+TEST_F(PublicSurfaceTest, PassesOverAnElementThatFailsToFinish) {
+  Recorder factory(FactoryOptions().withMaxErrors(5).withIds(Ids::kIndex));
+  const std::optional<CreateError> error = failureOf([&] {
+    factory.createFromString(
+        "<Node name='r'><Node name='bad' id='b'><Node name='in'/></Node>"
+        "<Node name='ok'/></Node>");
+  });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_STREQ(error->what(), "Unfinished.");
+  EXPECT_EQ(factory.log, (Log{"finish in", "addChild bad<in", "finish bad",
+                              "finish ok", "addChild r<ok", "finish r"}));
+}
+
+// The fallback and the include source stay as they are while a build runs,
+// which may be calling or reading them.
+TEST_F(PublicSurfaceTest, KeepsFallbackAndSourceDuringABuild) {
+  Recorder factory;
+  std::vector<std::string> refused;
+  factory.addCreator(u"Change", [&](const xmlfactory::Element&) {
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { factory.setFallback(nullptr); },
+             [&] { factory.setIncludeSource(nullptr); }}) {
+      try {
+        change();
+      } catch (const std::logic_error& error) {
+        refused.emplace_back(error.what());
+      }
+    }
+    return std::make_unique<Node>(u"c");
+  });
+  factory.createFromString("<Node name='r'><Change/></Node>");
+  EXPECT_EQ(refused, (std::vector<std::string>{
+                         "setFallback: a build is under way",
+                         "setIncludeSource: a build is under way"}));
+}
+
+// An empty fallback is none: an unknown element is then refused.
+TEST_F(PublicSurfaceTest, TakesAnEmptyFallbackForNone) {
+  Recorder factory(FactoryOptions().withUnknown(UnknownElements::kFallback));
+  const auto makeOdd = [](const xmlfactory::Element&) {
+    return std::make_unique<Node>(u"odd");
+  };
+  const std::function<std::unique_ptr<Node>(const ElementOf<Node>&)> empty;
+  std::unique_ptr<Node> (*const none)(const xmlfactory::Element&) = nullptr;
+  for (int clear = 0; clear < 3; ++clear) {
+    factory.setFallback(makeOdd);
+    if (clear == 0) factory.setFallback(nullptr);
+    if (clear == 1) factory.setFallback(empty);
+    if (clear == 2) factory.setFallback(none);
+    const std::optional<CreateError> error = failureOf(
+        [&] { factory.createFromString("<Node name='r'><Odd/></Node>"); });
+    ASSERT_TRUE(error.has_value()) << clear;
+    EXPECT_STREQ(error->what(), "Key not found. : key=Odd");
+  }
+}
+
 }  // namespace

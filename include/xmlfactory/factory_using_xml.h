@@ -137,9 +137,14 @@ class FactoryUsingXml {
   /// when the options say `UnknownElements::kFallback`: a callable that
   /// takes a `const ElementOf<Product>&` and returns the product, or null to
   /// pass over the element and everything in it (null for the root is
-  /// "Error in Construction").
+  /// "Error in Construction"). An empty one (`nullptr`, an empty
+  /// `std::function`) takes the fallback away.
+  /// @throws std::logic_error during a build.
   template <class Fallback>
   void setFallback(Fallback fallback) {
+    if (xmlfactoryBuild_.building()) {
+      throw std::logic_error("setFallback: a build is under way");
+    }
     xmlfactoryFallback_ = std::move(fallback);
   }
 
@@ -212,8 +217,9 @@ class FactoryUsingXml {
 
   /// Builds the document that `href` (a relative path, as the document
   /// writes it) names from the folder of the document being read, and
-  /// returns its root in a handle: for a hook or a reference's `use` to
-  /// call while a document is read (a creator has it from its element).
+  /// returns its root in a handle: for a hook to call while a document is
+  /// read (a creator has it from its element; a reference's `use` runs once
+  /// the document is read, and cannot include).
   /// The document must be a file in the include root (`setIncludeRoot`),
   /// reached without leaving it: an absolute path, a path that leaves the
   /// root through "..", one that leaves it through a symbolic link, and a
@@ -277,7 +283,12 @@ class FactoryUsingXml {
   /// file system (null goes back to the file system). The source confines
   /// the names it accepts; cycles and the byte budget (`maxIncludeBytes`)
   /// hold as for files.
+  /// @throws std::logic_error during a build, which may be reading from the
+  ///   source it has.
   void setIncludeSource(std::unique_ptr<IncludeSource> source) {
+    if (xmlfactoryBuild_.building()) {
+      throw std::logic_error("setIncludeSource: a build is under way");
+    }
     xmlfactoryBuild_.setIncludeSource(std::move(source));
   }
 

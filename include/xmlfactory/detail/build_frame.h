@@ -36,12 +36,6 @@ struct DocumentIdentity {
   std::string source;
 };
 
-// Where the start tag of an element ends.
-struct StartTag {
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-};
-
 // The state of one build: the products of the elements open in its
 // document, where the parser stands, the text not yet delivered, the
 // errors kept, and why the parse stopped, if it did. A build started from
@@ -54,8 +48,14 @@ struct BuildFrame {
   BuildFrame& operator=(const BuildFrame&) = delete;
 
   ProductStack<Product> stack;
-  // Where the element of each product on the stack starts.
-  std::vector<StartTag> starts;
+  // Each element whose product is on the stack: where its start tag ends,
+  // and what the index held before it, to take back should it fail.
+  struct Start {
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+    typename IdIndex<Product>::Mark ids;
+  };
+  std::vector<Start> starts;
   DocumentIdentity document;
   BuildFrame* outer = nullptr;
   // Where the parser stands, while it reads this frame's document.

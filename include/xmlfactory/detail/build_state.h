@@ -177,7 +177,7 @@ class BuildState final : public Builder<Product> {
       frame.skipping = 1;  // passed over, with everything in it
       return;
     }
-    frame.starts.push_back(StartTag{element.line(), element.column()});
+    frame.starts.push_back({element.line(), element.column(), mark});
     frame.stack.push(std::move(product));
   }
 
@@ -189,10 +189,10 @@ class BuildState final : public Builder<Product> {
       return;
     }
     flushText();
-    const StartTag start = frame.starts.back();
+    const typename Frame::Start start = frame.starts.back();
     frame.starts.pop_back();
     // The product is complete: its errors are placed where it starts.
-    attempt([&] {
+    const bool finished = attempt([&] {
       try {
         owner.finish(frame.stack.top());
       } catch (CreateError& error) {
@@ -202,6 +202,13 @@ class BuildState final : public Builder<Product> {
         throw;
       }
     });
+    if (!finished) {
+      // Passed over, as an element whose creator fails: its product goes,
+      // with the ids and references made within it.
+      if (frame.ids != nullptr) frame.ids->rollback(start.ids);
+      if (frame.stack.size() >= 2) frame.stack.pop();
+      return;
+    }
     if (frame.stack.size() < 2) return;
     std::unique_ptr<Product> child = frame.stack.pop();
     attempt([&] { owner.addChild(frame.stack.top(), std::move(child)); });

@@ -1,6 +1,7 @@
 #ifndef XMLFACTORY_DETAIL_UNIQUE_FUNCTION_H_
 #define XMLFACTORY_DETAIL_UNIQUE_FUNCTION_H_
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -18,13 +19,25 @@ template <class R, class... Args>
 class UniqueFunction<R(Args...)> {
  public:
   UniqueFunction() = default;
+  // Holds nothing, as a null pointer does.
+  UniqueFunction(std::nullptr_t) noexcept {}  // NOLINT: as std::function
 
-  // Takes `call` over.
+  // Takes `call` over; an empty one (a null pointer to a function, an empty
+  // `std::function`) leaves it holding nothing.
   template <class Call, class = std::enable_if_t<!std::is_same_v<
                             std::decay_t<Call>, UniqueFunction>>>
-  UniqueFunction(Call&& call)  // NOLINT: converts as std::function does
-      : held_(std::make_unique<Held<std::decay_t<Call>>>(
-            std::forward<Call>(call))) {}
+  UniqueFunction(Call&& call) {  // NOLINT: converts as std::function does
+    using Kept = std::decay_t<Call>;
+    if constexpr (std::is_pointer_v<Kept> || std::is_member_pointer_v<Kept>) {
+      if (call == nullptr) return;
+    } else if constexpr (std::is_class_v<Kept> &&
+                         std::is_constructible_v<bool, const Kept&> &&
+                         !std::is_convertible_v<const Kept&, bool>) {
+      // A callable that says whether it is empty, as std::function does.
+      if (!static_cast<bool>(call)) return;
+    }
+    held_ = std::make_unique<Held<Kept>>(std::forward<Call>(call));
+  }
 
   // Returns whether it holds a callable.
   explicit operator bool() const noexcept { return held_ != nullptr; }
