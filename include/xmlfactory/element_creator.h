@@ -75,14 +75,15 @@ class CallableCreator final : public ElementCreator<Product> {
 // A creator of the attributes-only interface (`CreatorUsingXml`, or one
 // derived from it), which it owns, handed the element's attributes.
 template <class Product, class Adapted>
-class AttributesCreator final : public ElementCreator<Product> {
+class AttributesCreator final
+    : public AbstractCreator<Product, const XMLCh*, ElementOf<Product>> {
  public:
   explicit AttributesCreator(std::unique_ptr<Adapted> adapted)
       : adapted_(std::move(adapted)) {}
 
   const XMLCh* getKey() const override { return adapted_->getKey(); }
 
-  std::unique_ptr<Product> make(
+  std::unique_ptr<Product> create(
       const ElementOf<Product>& element) const override {
     return adapted_->create(element.attributes());
   }

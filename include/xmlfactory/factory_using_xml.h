@@ -108,7 +108,7 @@ class FactoryUsingXml {
   /// as `addCreator` does.
   bool addCreator(std::unique_ptr<Creator> creator) {
     if (!creator) return false;
-    return addCreator(
+    return xmlfactoryCreators_.addCreator(
         std::make_unique<detail::AttributesCreator<Product, Creator>>(
             std::move(creator)));
   }
