@@ -50,8 +50,8 @@ struct OrderCase {
 class ErrorOrder : public ::testing::TestWithParam<OrderCase> {};
 
 // The errors of a failed build are listed by place in its document, ties in
-// the order raised; a list with an error of another document, or with none,
-// is left as it was raised. The error thrown is the first listed.
+// the order raised; an error of another document, or with no place, stays
+// after the errors raised before it. The error thrown is the first listed.
 TEST_P(ErrorOrder, ListsByPlace) {
   CreateError error = listing(GetParam().raised);
   xmlfactory::detail::inDocumentOrder(error, "main.xml");
@@ -84,7 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "ba"},
         OrderCase{"AnUnplacedErrorLeftAlone",
                   {{"b", "main.xml", 5, 1}, {"a", "main.xml", 0, 0}},
-                  "ba"}),
+                  "ba"},
+        OrderCase{"AnotherDocumentAfterWhatCameBefore",
+                  {{"c", "main.xml", 3, 8},
+                   {"f", "main.xml", 2, 15},
+                   {"e", "sub.xml", 1, 8},
+                   {"g", "main.xml", 3, 9}},
+                  "fceg"},
+        OrderCase{"AnotherDocumentFirst",
+                  {{"e", "sub.xml", 9, 9},
+                   {"b", "main.xml", 3, 1},
+                   {"a", "main.xml", 2, 1}},
+                  "eab"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A long list, raised in reverse, comes out in order whatever its length.

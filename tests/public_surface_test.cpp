@@ -680,4 +680,19 @@ TEST_F(PublicSurfaceTest, TakesAnEmptyFallbackForNone) {
   }
 }
 
+// A callable of one's own that says whether it is set is a fallback all the
+// same: only a null pointer and an empty std::function are none.
+TEST_F(PublicSurfaceTest, KeepsAFallbackThatSaysItIsUnset) {
+  struct Unset {
+    explicit operator bool() const { return false; }
+    std::unique_ptr<Node> operator()(const ElementOf<Node>& element) const {
+      return std::make_unique<Node>(u"?" + std::u16string(element.localName()));
+    }
+  };
+  Recorder factory(FactoryOptions().withUnknown(UnknownElements::kFallback));
+  factory.setFallback(Unset());
+  EXPECT_EQ(shapeOf(*factory.createFromString("<Node name='r'><Odd/></Node>")),
+            "r(?Odd)");
+}
+
 }  // namespace

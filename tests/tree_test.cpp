@@ -400,6 +400,22 @@ TEST_F(TreeTest, TakesBackTheIdsOfAnElementNotMade) {
   EXPECT_EQ(Node::alive(), 0);
 }
 
+// A child that its parent refuses is gone, and takes its ids with it, as
+// an element not made does: a later element with its id is no duplicate.
+TEST_F(TreeTest, TakesBackTheIdsOfAChildRefused) {
+  IdFactory collecting({.maxErrors = 10, .ids = Ids::kIndex});
+  try {
+    collecting.createFromString(
+        "<Node><Node name='refuse' id='x'><Node id='in'/></Node>"
+        "<Node id='x'/><Node id='in'/></Node>");
+    ADD_FAILURE() << "no error";
+  } catch (const CreateError& error) {
+    ASSERT_EQ(error.errors().size(), 1u);
+    EXPECT_STREQ(error.what(), "Child refused.");
+  }
+  EXPECT_EQ(Node::alive(), 0);
+}
+
 // find returns the product of an id as the type asked for, or null: for an
 // id that no element has, and for a product of another type.
 TEST_F(TreeTest, FindsAProductOrNothing) {

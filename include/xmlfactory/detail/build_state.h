@@ -211,7 +211,10 @@ class BuildState final : public Builder<Product> {
     }
     if (frame.stack.size() < 2) return;
     std::unique_ptr<Product> child = frame.stack.pop();
-    attempt([&] { owner.addChild(frame.stack.top(), std::move(child)); });
+    const bool taken =
+        attempt([&] { owner.addChild(frame.stack.top(), std::move(child)); });
+    // A child its parent refused is gone, and so are its ids.
+    if (!taken && frame.ids != nullptr) frame.ids->rollback(start.ids);
   }
 
   // Ends the run of text at a comment, and hands the comment to the

@@ -20,8 +20,9 @@ namespace detail {
 // started within it at the place that started it), and makes the first of
 // them the error. An element's `finish` places its error at the element's
 // start, but raises it after the errors within the element; this puts it
-// before them. The order is stable, and a list with an error placed
-// elsewhere, or nowhere, stays as it was raised.
+// before them. The order is stable. An error with no place in `document`
+// (one placed in another, or nowhere) stays after the errors raised before
+// it: it takes the furthest place that they reached.
 inline void inDocumentOrder(CreateError& error, const std::string& document) {
   if (error.errors().size() < 2) return;
   const std::vector<CreateError> listed = error.errors();
@@ -36,12 +37,19 @@ inline void inDocumentOrder(CreateError& error, const std::string& document) {
   std::vector<Entry> order;
   order.reserve(listed.size());
   bool sorted = true;
+  Entry furthest{0, 0, 0};
   for (const CreateError& each : listed) {
     const std::vector<Place>& chain = each.includedFrom();
-    const Place here{each.document(), each.line(), each.column()};
-    const Place& at = chain.empty() ? here : chain.front();
-    if (at.document != document || at.line == 0) return;
-    const Entry entry{at.line, at.column, order.size()};
+    const bool here = chain.empty();
+    const std::string& in = here ? each.document() : chain.front().document;
+    Entry entry{here ? each.line() : chain.front().line,
+                here ? each.column() : chain.front().column, order.size()};
+    if (in != document || entry.line == 0) {
+      entry.line = furthest.line;
+      entry.column = furthest.column;
+    } else if (furthest <= entry) {
+      furthest = entry;
+    }
     sorted = sorted && (order.empty() || order.back() <= entry);
     order.push_back(entry);
   }

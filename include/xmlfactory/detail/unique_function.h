@@ -12,6 +12,16 @@ namespace detail {
 template <class Signature>
 class UniqueFunction;
 
+// Whether `Call` wraps a callable that may be missing, as `std::function`
+// does: it tells the type of what it holds, and whether it holds any.
+template <class Call, class = void>
+struct IsFunctionWrapper : std::false_type {};
+template <class Call>
+struct IsFunctionWrapper<
+    Call, std::void_t<decltype(std::declval<const Call&>().target_type()),
+                      decltype(static_cast<bool>(std::declval<const Call&>()))>>
+    : std::true_type {};
+
 // A callable of the signature `R(Args...)` that owns what it calls and is
 // moved, never copied, so that it may hold what cannot be copied (a
 // `std::unique_ptr` captured by move).
@@ -28,12 +38,9 @@ class UniqueFunction<R(Args...)> {
                             std::decay_t<Call>, UniqueFunction>>>
   UniqueFunction(Call&& call) {  // NOLINT: converts as std::function does
     using Kept = std::decay_t<Call>;
-    if constexpr (std::is_pointer_v<Kept> || std::is_member_pointer_v<Kept>) {
+    if constexpr (std::is_pointer_v<Kept>) {
       if (call == nullptr) return;
-    } else if constexpr (std::is_class_v<Kept> &&
-                         std::is_constructible_v<bool, const Kept&> &&
-                         !std::is_convertible_v<const Kept&, bool>) {
-      // A callable that says whether it is empty, as std::function does.
+    } else if constexpr (IsFunctionWrapper<Kept>::value) {
       if (!static_cast<bool>(call)) return;
     }
     held_ = std::make_unique<Held<Kept>>(std::forward<Call>(call));
