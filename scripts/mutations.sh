@@ -39,7 +39,7 @@ text: a blank start not held|include/xmlfactory/detail/text_run.h|default|if \(b
 text: the run limit|include/xmlfactory/detail/text_run.h|default|if \(length > limit\) \{|if (false) {
 text: a comment ends a run|include/xmlfactory/detail/build_state.h|default|(void comment\(const XMLCh\* chars, std::size_t length\) \{)\s*flushText\(\);|\1
 text: an instruction ends a run|include/xmlfactory/detail/build_state.h|default|(void processingInstruction\(const XMLCh\* target, const XMLCh\* data\) \{)\s*flushText\(\);|\1
-hooks: comments passed on|include/xmlfactory/detail/build_state.h|default|owner\.comment\(innermost\(\), std::u16string_view\(chars, length\)\);|
+hooks: comments passed on|include/xmlfactory/detail/build_state.h|default|owner\.comment\(innermost\(\), std::u16string_view\(chars, length\)\);|(void)chars; (void)length;
 hooks: nothing after the root|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.starts\.empty\(\)\) return nullptr;|) return nullptr;
 hooks: the end of an element|include/xmlfactory/detail/build_state.h|default|owner\.finish\(frame\.stack\.top\(\)\);|
 hooks: placed where the element starts|include/xmlfactory/detail/build_state.h|default|ErrorPlace::set\(error, frame\.document\.name, start\.line, start\.column\);|
@@ -76,11 +76,11 @@ includes: opened beneath the root|include/xmlfactory/detail/file_opener.h|defaul
 includes: the walk stays beneath the root|include/xmlfactory/detail/file_opener.h|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
 includes: none without a root|include/xmlfactory/detail/include_resolver.h|default|if \(!root \x7c\x7c |if (
 includes: only files|include/xmlfactory/detail/file_opener.h|default|\x7c\x7c !S_ISREG\(status\.st_mode\)\) \{|) {
-includes: a source's cycle refused|include/xmlfactory/detail/source_input.h|default|if \(knownAs\(\*open\) == opened\.identity\) \{|if (false) {
+includes: a source's cycle refused|include/xmlfactory/detail/source_input.h|default|if \(knownAs\(\*open\) == opened\.identity\) \{|if (knownAs(*open) == opened.identity && open == nullptr) {
 includes: a source's empty document refused|include/xmlfactory/detail/source_input.h|default|if \(!opened\.input\) \{|if (false) {
 budget: bytes of a source's includes capped|include/xmlfactory/detail/source_input.h|default|if \(got > budget\.remaining\) \{|if (false) {
 attributes: found by namespace, whatever the prefix|include/xmlfactory/detail/attribute_lookup.h|default|if \(uri == wanted\.uri\) return|if (true) return
-attributes: no namespace before the element's|include/xmlfactory/detail/attribute_lookup.h|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() \x7c\x7c 
+attributes: no namespace before the element's|include/xmlfactory/detail/attribute_lookup.h|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() || 
 attributes: the xml prefix|include/xmlfactory/detail/attribute_lookup.h|default|uri = kXmlNamespace;|
 includes: a cycle refused|include/xmlfactory/detail/include_resolver.h|default|if \(open->file && open->device == identity\.device &&|if (false &&
 includes: the name of the file read|include/xmlfactory/detail/include_resolver.h|default|if \(read != normalPath\(joinPath\(folder, href\)\)\) \{|if (false) {
