@@ -120,28 +120,6 @@ class IncludeSourceTest : public XercesTest {
         std::make_unique<MapSource>(std::move(documents), opened));
   }
 
-  // The error that `build` throws.
-  template <class Build>
-  static std::optional<CreateError> failureOf(const Build& build) {
-    try {
-      build();
-    } catch (const CreateError& error) {
-      return error;
-    }
-    return std::nullopt;
-  }
-
-  // "document:line:column", then " from " and each include that leads there.
-  static std::string whereOf(const CreateError& error) {
-    std::string where = error.document() + ":" + std::to_string(error.line()) +
-                        ":" + std::to_string(error.column());
-    for (const xmlfactory::Place& outer : error.includedFrom()) {
-      where += " from " + outer.document + ":" + std::to_string(outer.line) +
-               ":" + std::to_string(outer.column);
-    }
-    return where;
-  }
-
   // The opens the source was asked for, "FROM HREF" each.
   std::vector<std::string> opened;
   IncludeFactory factory;

@@ -140,34 +140,9 @@ class PublicSurfaceTest : public XercesTest {
     EXPECT_EQ(Node::alive(), 0) << "products left undeleted";
   }
 
-  // The error that `build` throws.
-  template <class Build>
-  static std::optional<CreateError> failureOf(const Build& build) {
-    try {
-      build();
-    } catch (const CreateError& error) {
-      return error;
-    }
-    return std::nullopt;
-  }
-
-  // `document` relative to the test's folder, when it lies in it.
-  std::string relative(const std::string& document) const {
-    const std::string folder = dir.path().string() + "/";
-    return document.rfind(folder, 0) == 0 ? document.substr(folder.size())
-                                          : document;
-  }
-
-  // "document:line:column", then " from " and each include that leads there.
+  // Where `error` is, its documents named from the test's folder.
   std::string whereOf(const CreateError& error) const {
-    std::string where = relative(error.document()) + ":" +
-                        std::to_string(error.line()) + ":" +
-                        std::to_string(error.column());
-    for (const xmlfactory::Place& outer : error.includedFrom()) {
-      where += " from " + relative(outer.document) + ":" +
-               std::to_string(outer.line) + ":" + std::to_string(outer.column);
-    }
-    return where;
+    return XercesTest::whereOf(error, dir.path().string() + "/");
   }
 };
 

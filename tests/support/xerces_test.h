@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -86,16 +87,40 @@ class XercesTest : public ::testing::Test {
     return nullptr;
   }
 
-  // Returns the CreateError that building `document` raises, if any.
-  std::optional<xmlfactory::CreateError> failureOf(
-      NodeFactory& factory, const std::string& document,
-      Source source = Source::kFile) {
+  // Returns the CreateError that `build` throws, if any.
+  template <class Build>
+  static std::optional<xmlfactory::CreateError> failureOf(const Build& build) {
     try {
-      build(factory, document, source);
+      build();
     } catch (const xmlfactory::CreateError& error) {
       return error;
     }
     return std::nullopt;
+  }
+
+  // Returns the CreateError that building `document` raises, if any.
+  std::optional<xmlfactory::CreateError> failureOf(
+      NodeFactory& factory, const std::string& document,
+      Source source = Source::kFile) {
+    return failureOf([&] { build(factory, document, source); });
+  }
+
+  // Returns "document:line:column" of `error`, then " from " and each
+  // include that leads there; each document named without the leading
+  // `folder`.
+  static std::string whereOf(const xmlfactory::CreateError& error,
+                             const std::string& folder = "") {
+    const auto place = [&folder](const std::string& document,
+                                 std::uint64_t line, std::uint64_t column) {
+      const bool inside = !folder.empty() && document.rfind(folder, 0) == 0;
+      return (inside ? document.substr(folder.size()) : document) + ":" +
+             std::to_string(line) + ":" + std::to_string(column);
+    };
+    std::string where = place(error.document(), error.line(), error.column());
+    for (const xmlfactory::Place& outer : error.includedFrom()) {
+      where += " from " + place(outer.document, outer.line, outer.column);
+    }
+    return where;
   }
 
   // Returns the message of the CreateError that building `document` raises.
