@@ -96,6 +96,13 @@ ids: an element not made takes its ids back|include/xmlfactory/detail/build_stat
 ids: a change logged before it is made|include/xmlfactory/detail/id_index.h|default|changes_\.reserve\(changes_\.size\(\) \+ 1\);|
 ids: a dropped include forgotten|include/xmlfactory/detail/id_index.h|default| \x7c\x7c dropped\(found->second\.scope\)\)|)
 references: the list may grow while they run|include/xmlfactory/detail/references.h|default|for \(std::size_t i = 0; i < ids\.references\(\)\.size\(\); \+\+i\)|for (std::size_t i = 0, n = ids.references().size(); i < n; ++i)
+hooks: an unfinished element takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);\s*if \(frame\.stack\.size\(\) >= 2\)|if (frame.stack.size() >= 2)
+hooks: a refused child takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(!taken && frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);|(void)taken;
+errors: listed in document order|include/xmlfactory/detail/build_state.h|default|inDocumentOrder\(error, inner\.document\.name\);|
+errors: a stable order|include/xmlfactory/detail/error_order.h|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
+refusal: the fallback kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\("setFallback: a build is under way"\);\s*\}|
+refusal: the source kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
+fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|if \(!static_cast<bool>\(call\)\) return;|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 LIST
 )

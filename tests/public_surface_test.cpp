@@ -612,6 +612,20 @@ TEST_F(PublicSurfaceTest, PassesOverAnElementThatFailsToFinish) {
                               "finish ok", "addChild r<ok", "finish r"}));
 }
 
+// The ids made within an element that fails to finish go with it: a later
+// element with one of them is no duplicate.
+TEST_F(PublicSurfaceTest, TakesBackTheIdsOfAnUnfinishedElement) {
+  Recorder factory(FactoryOptions().withMaxErrors(10).withIds(Ids::kIndex));
+  const std::optional<CreateError> error = failureOf([&] {
+    factory.createFromString(
+        "<Node name='r'><Node name='bad' id='x'><Node id='in'/></Node>"
+        "<Node id='x'/><Node id='in'/></Node>");
+  });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->errors().size(), 1u);
+  EXPECT_STREQ(error->what(), "Unfinished.");
+}
+
 // The fallback and the include source stay as they are while a build runs,
 // which may be calling or reading them.
 TEST_F(PublicSurfaceTest, KeepsFallbackAndSourceDuringABuild) {
