@@ -308,6 +308,7 @@ TEST(CreateErrorKindTest, HasAStableName) {
       {Kind::kUnknownId, "unknown-id"},
       {Kind::kWrongType, "wrong-type"},
       {Kind::kIncludesTooLarge, "includes-too-large"},
+      {Kind::kEntityExpansion, "entity-expansion"},
   };
   for (const auto& [kind, name] : names) {
     EXPECT_EQ(to_string(kind), name);

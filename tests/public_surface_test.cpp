@@ -29,8 +29,11 @@ static_assert(__cplusplus == 201703L, "this test checks the C++17 surface");
 namespace {
 
 using xmlfactory::CreateError;
+using xmlfactory::DuplicateIds;
 using xmlfactory::ElementKey;
 using xmlfactory::ElementOf;
+using xmlfactory::Entities;
+using xmlfactory::ExternalDtd;
 using xmlfactory::FactoryOptions;
 using xmlfactory::Ids;
 using xmlfactory::TextRuns;
@@ -270,7 +273,11 @@ auto fieldsOf(const FactoryOptions& options) {
   return std::make_tuple(options.keys, options.text, options.maxDepth,
                          options.maxBuilds, options.maxTextRun, options.unknown,
                          options.maxErrors, options.maxElements, options.ids,
-                         options.maxIncludeBytes);
+                         options.maxIncludeBytes, options.externalDtd,
+                         options.defaultNamespace, options.entities,
+                         options.maxEntityRatio, options.entityRatioThreshold,
+                         options.maxEntityBytes, options.duplicateIds,
+                         options.warnSkipped, options.maxWarnings);
 }
 
 // The default options with `field` set to `value` by hand.
@@ -311,6 +318,24 @@ TEST_F(PublicSurfaceTest, SetsEachOptionByName) {
        assigned(&FactoryOptions::ids, Ids::kIndex)},
       {"withMaxIncludeBytes", o.withMaxIncludeBytes(std::uint64_t{1} << 40),
        assigned(&FactoryOptions::maxIncludeBytes, std::uint64_t{1} << 40)},
+      {"withExternalDtd", o.withExternalDtd(ExternalDtd::kIgnore),
+       assigned(&FactoryOptions::externalDtd, ExternalDtd::kIgnore)},
+      {"withDefaultNamespace", o.withDefaultNamespace(u"urn:x"),
+       assigned(&FactoryOptions::defaultNamespace, u"urn:x")},
+      {"withEntities", o.withEntities(Entities::kExpand),
+       assigned(&FactoryOptions::entities, Entities::kExpand)},
+      {"withMaxEntityRatio", o.withMaxEntityRatio(17),
+       assigned(&FactoryOptions::maxEntityRatio, 17)},
+      {"withEntityRatioThreshold", o.withEntityRatioThreshold(18),
+       assigned(&FactoryOptions::entityRatioThreshold, 18)},
+      {"withMaxEntityBytes", o.withMaxEntityBytes(19),
+       assigned(&FactoryOptions::maxEntityBytes, 19)},
+      {"withDuplicateIds", o.withDuplicateIds(DuplicateIds::kFirstWins),
+       assigned(&FactoryOptions::duplicateIds, DuplicateIds::kFirstWins)},
+      {"withWarnSkipped", o.withWarnSkipped(true),
+       assigned(&FactoryOptions::warnSkipped, true)},
+      {"withMaxWarnings", o.withMaxWarnings(20),
+       assigned(&FactoryOptions::maxWarnings, 20)},
   };
   for (const Setter& setter : setters) {
     SCOPED_TRACE(setter.name);

@@ -147,6 +147,8 @@ const char* kindOf(const xmlfactory::CreateError& error) {
       return "memory";
     case Kind::kTextTooLong:
       return "text-too-long";
+    case Kind::kEntityExpansion:
+      return "entity-expansion";
     case Kind::kParserNotStarted:
     case Kind::kCreator:
     case Kind::kBadValue:

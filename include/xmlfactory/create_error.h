@@ -45,6 +45,7 @@ class CreateError : public std::runtime_error {
     kUnknownId,          ///< "Unknown id. : id=..."
     kWrongType,          ///< "Wrong type. : id=..."
     kIncludesTooLarge,   ///< "Includes too large. : limit=...": bytes read
+    kEntityExpansion,    ///< "Entity expansion too large. : ..."
   };
 
   /// Makes an error with `message` and no place in a document.
@@ -171,6 +172,8 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
       return "wrong-type";
     case CreateError::Kind::kIncludesTooLarge:
       return "includes-too-large";
+    case CreateError::Kind::kEntityExpansion:
+      return "entity-expansion";
   }
   return "unknown";
 }

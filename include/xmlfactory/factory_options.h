@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace xmlfactory {
 
@@ -50,6 +51,37 @@ enum class Ids {
   kIndex,
 };
 
+/// What an XML-driven factory does with a DOCTYPE that names an external DTD,
+/// which it never reads.
+enum class ExternalDtd {
+  /// Fails with "External DTD not allowed. : systemId=...".
+  kRefuse,
+  /// Goes on without it: the document lacks what the DTD declares (attribute
+  /// defaults, entities), and a reference to an entity that the document
+  /// does not declare itself fails where it stands.
+  kIgnore,
+};
+
+/// Whether an XML-driven factory accepts the declarations of internal
+/// general entities (`<!ENTITY name "text">`).
+enum class Entities {
+  /// Fails with "Entity declaration not allowed. : name=...".
+  kRefuse,
+  /// Declares them and expands their references, within `maxEntityRatio`
+  /// and `maxEntityBytes`. Parameter and external entities are refused.
+  kExpand,
+};
+
+/// What an XML-driven factory that indexes ids does with a second element
+/// with the same id.
+enum class DuplicateIds {
+  /// Fails with "Duplicate id. : id=... first=...".
+  kRefuse,
+  /// Keeps the first element under the id; each later one is built, not
+  /// indexed, and reported as a warning.
+  kFirstWins,
+};
+
 /// The settings of an XML-driven factory, fixed when it is made. Set each by
 /// name: `FactoryOptions().withText(TextRuns::kAll).withMaxErrors(20)`, or in
 /// C++20 `FactoryOptions{.text = TextRuns::kAll, .maxErrors = 20}`.
@@ -77,6 +109,30 @@ struct FactoryOptions {
   /// The most bytes that the includes of one build read in all; raised to
   /// 64 times the size of the outermost document, when that is larger.
   std::uint64_t maxIncludeBytes = std::uint64_t{1} << 24;
+  /// What to do with a DOCTYPE that names an external DTD.
+  ExternalDtd externalDtd = ExternalDtd::kRefuse;
+  /// Under `ElementKey::kNamespace`, the namespace of the elements that are
+  /// in none, as if the document declared it as its default; empty for
+  /// none. The factory keeps a copy.
+  std::u16string_view defaultNamespace;
+  /// Whether internal entities may be declared and expanded.
+  Entities entities = Entities::kRefuse;
+  /// The most that entities may expand a document: the text they produce,
+  /// at most this many times the bytes of the document, once they have
+  /// produced `entityRatioThreshold` bytes.
+  std::uint64_t maxEntityRatio = 100;
+  /// The bytes that entities may produce before `maxEntityRatio` holds.
+  std::uint64_t entityRatioThreshold = std::uint64_t{1} << 23;
+  /// The most bytes that entities may produce in one document.
+  std::uint64_t maxEntityBytes = std::uint64_t{1} << 26;
+  /// What to do with a second element with the same id.
+  DuplicateIds duplicateIds = DuplicateIds::kRefuse;
+  /// Whether an unknown element passed over (`UnknownElements::kSkip`) is
+  /// reported as a warning.
+  bool warnSkipped = false;
+  /// The most warnings that a build keeps; later ones are counted, not
+  /// kept.
+  std::size_t maxWarnings = 100;
 
   /// Returns these options with `keys` set to `value`.
   constexpr FactoryOptions withKeys(ElementKey value) const {
@@ -136,6 +192,60 @@ struct FactoryOptions {
   constexpr FactoryOptions withMaxIncludeBytes(std::uint64_t value) const {
     FactoryOptions options = *this;
     options.maxIncludeBytes = value;
+    return options;
+  }
+  /// Returns these options with `externalDtd` set to `value`.
+  constexpr FactoryOptions withExternalDtd(ExternalDtd value) const {
+    FactoryOptions options = *this;
+    options.externalDtd = value;
+    return options;
+  }
+  /// Returns these options with `defaultNamespace` set to `value`.
+  constexpr FactoryOptions withDefaultNamespace(std::u16string_view value) const {
+    FactoryOptions options = *this;
+    options.defaultNamespace = value;
+    return options;
+  }
+  /// Returns these options with `entities` set to `value`.
+  constexpr FactoryOptions withEntities(Entities value) const {
+    FactoryOptions options = *this;
+    options.entities = value;
+    return options;
+  }
+  /// Returns these options with `maxEntityRatio` set to `value`.
+  constexpr FactoryOptions withMaxEntityRatio(std::uint64_t value) const {
+    FactoryOptions options = *this;
+    options.maxEntityRatio = value;
+    return options;
+  }
+  /// Returns these options with `entityRatioThreshold` set to `value`.
+  constexpr FactoryOptions withEntityRatioThreshold(std::uint64_t value) const {
+    FactoryOptions options = *this;
+    options.entityRatioThreshold = value;
+    return options;
+  }
+  /// Returns these options with `maxEntityBytes` set to `value`.
+  constexpr FactoryOptions withMaxEntityBytes(std::uint64_t value) const {
+    FactoryOptions options = *this;
+    options.maxEntityBytes = value;
+    return options;
+  }
+  /// Returns these options with `duplicateIds` set to `value`.
+  constexpr FactoryOptions withDuplicateIds(DuplicateIds value) const {
+    FactoryOptions options = *this;
+    options.duplicateIds = value;
+    return options;
+  }
+  /// Returns these options with `warnSkipped` set to `value`.
+  constexpr FactoryOptions withWarnSkipped(bool value) const {
+    FactoryOptions options = *this;
+    options.warnSkipped = value;
+    return options;
+  }
+  /// Returns these options with `maxWarnings` set to `value`.
+  constexpr FactoryOptions withMaxWarnings(std::size_t value) const {
+    FactoryOptions options = *this;
+    options.maxWarnings = value;
     return options;
   }
 };
