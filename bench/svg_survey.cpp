@@ -1,0 +1,446 @@
+// Loads SVG files with an SVG vocabulary written on the library as a user
+// would write it from the guide, and tells which files it refuses and why.
+//
+// MODE "strict" keeps the library's defaults for what foreign documents may
+// hold; "lenient" ignores external DTDs, takes elements in no namespace as
+// SVG, expands internal entities, keeps the first of repeated ids and passes
+// over references to ids that no element has (where the library offers
+// optional references). The paths of the files come from standard input, one
+// a line, so that any number of them fit. Each file is built with
+// create(path), and one line is printed for it, flushed at once so that a
+// caller can tell where a run stopped:
+//
+//   PATH<TAB>ok
+//   PATH<TAB>KIND<TAB>ERROR
+//
+// KIND is the kind of the build's first error (to_string of its kind,
+// "not-svg" for a root that is no svg element, "exception" for any other
+// exception) and ERROR that error as formatError writes it. A summary by
+// cause goes to standard error at the end.
+//
+// Usage: svg_survey strict|lenient < PATHS
+#include <cstddef>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/xmlfactory.h>
+
+namespace {
+
+constexpr std::u16string_view kSvgNamespace = u"http://www.w3.org/2000/svg";
+
+// An SVG length: a number and its unit, empty for a plain number.
+struct Length {
+  double value = 0;
+  std::u16string_view unit;
+};
+
+}  // namespace
+
+// Reads an SVG length, as "12", "1.5e2px", "50%" or "210mm": a number as
+// the library reads a double, followed by one of SVG's units.
+template <>
+struct xmlfactory::ValueReader<Length> {
+  static std::optional<Length> read(std::u16string_view text) {
+    static constexpr std::u16string_view kUnits[] = {
+        u"%", u"px", u"pt", u"pc", u"mm", u"cm", u"in", u"em", u"ex"};
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' ||
+                             text.back() == u'\n' || text.back() == u'\r')) {
+      text.remove_suffix(1);
+    }
+    Length length;
+    for (std::u16string_view unit : kUnits) {
+      if (text.size() > unit.size() &&
+          text.substr(text.size() - unit.size()) == unit) {
+        length.unit = unit;
+        text.remove_suffix(unit.size());
+        break;
+      }
+    }
+    const std::optional<double> number = ValueReader<double>::read(text);
+    if (!number) return std::nullopt;
+    length.value = *number;
+    return length;
+  }
+};
+
+namespace {
+
+// Every product: an element and what it holds, in document order.
+struct Node {
+  virtual ~Node() = default;
+  std::vector<std::unique_ptr<Node>> children;
+};
+
+// An element that the vocabulary does not model: one of another vocabulary
+// (Inkscape, Sodipodi, RDF, Dublin Core...) or an SVG element left out.
+struct Other : Node {
+  explicit Other(std::u16string name) : key(std::move(name)) {}
+  std::u16string key;
+};
+
+struct Svg : Node {
+  Length width, height;
+  std::u16string viewBox;
+};
+
+// g, defs, symbol, clipPath, mask, marker, a, switch, filter, metadata.
+struct Group : Node {};
+
+struct Path : Node {
+  std::u16string d;
+};
+
+struct Rect : Node {
+  Length x, y, width, height, rx, ry;
+};
+
+struct Circle : Node {
+  Length cx, cy, r;
+};
+
+struct Ellipse : Node {
+  Length cx, cy, rx, ry;
+};
+
+struct Line : Node {
+  Length x1, y1, x2, y2;
+};
+
+// polyline and polygon.
+struct Poly : Node {
+  std::u16string points;
+  bool closed = false;
+};
+
+// Elements whose text counts: text, tspan, title, desc and style.
+struct Words : Node {
+  std::u16string text;
+};
+
+struct Use : Node {
+  Length x, y;
+  const Node* target = nullptr;
+};
+
+// linearGradient and radialGradient: a gradient may take its stops and
+// settings from another one that it names.
+struct Gradient : Node {
+  const Gradient* base = nullptr;
+};
+
+struct Stop : Node {
+  Length offset;
+};
+
+struct Pattern : Node {
+  Length x, y, width, height;
+};
+
+struct Image : Node {
+  Length x, y, width, height;
+  std::u16string href;
+};
+
+// Whether the library offers optional references to `T` on `E`.
+template <class E, class T, class Use, class = void>
+struct HasReferIfPresent : std::false_type {};
+template <class E, class T, class Use>
+struct HasReferIfPresent<
+    E, T, Use,
+    std::void_t<decltype(std::declval<const E&>().template referIfPresent<T>(
+        std::u16string_view(), std::declval<Use>()))>> : std::true_type {};
+
+constexpr bool kOptionalReferences =
+    HasReferIfPresent<xmlfactory::ElementOf<Node>, Node,
+                      void (*)(Node&)>::value;
+
+// The id that `element` names with href or xlink:href as "#id", or nothing
+// when it names none or names a part of another document.
+std::optional<std::u16string> localReference(
+    const xmlfactory::Element& element) {
+  std::u16string href = element.get<std::u16string>(u"href", std::u16string());
+  if (href.empty()) {
+    href = element.get<std::u16string>(u"{http://www.w3.org/1999/xlink}href",
+                                       std::u16string());
+  }
+  std::u16string_view id = href;
+  while (!id.empty() && id.front() == u' ') id.remove_prefix(1);
+  if (id.empty() || id.front() != u'#') return std::nullopt;
+  id.remove_prefix(1);
+  return std::u16string(id);
+}
+
+// Asks for the product of `id` as a `T`: a reference that may be missing
+// when `optional` and the library allows it, a required one otherwise.
+template <class T, class E, class Use>
+void referTo(const E& element, std::u16string_view id, Use use, bool optional) {
+  if constexpr (HasReferIfPresent<E, T, Use>::value) {
+    if (optional) {
+      element.template referIfPresent<T>(id, std::move(use));
+      return;
+    }
+  }
+  element.template refer<T>(id, std::move(use));
+}
+
+class SvgFactory : public xmlfactory::FactoryUsingXml<Node> {
+ public:
+  SvgFactory(const xmlfactory::FactoryOptions& options, bool optionalReferences)
+      : FactoryUsingXml(options), optional_(optionalReferences) {
+    add(u"svg", [](const xmlfactory::Element& element) {
+      auto svg = std::make_unique<Svg>();
+      svg->width = element.get<Length>(u"width", Length{100, u"%"});
+      svg->height = element.get<Length>(u"height", Length{100, u"%"});
+      svg->viewBox = element.get<std::u16string>(u"viewBox", std::u16string());
+      return svg;
+    });
+    for (std::u16string_view name :
+         {u"g", u"defs", u"symbol", u"clipPath", u"mask", u"marker", u"a",
+          u"switch", u"filter", u"metadata"}) {
+      add(name,
+          [](const xmlfactory::Element&) { return std::make_unique<Group>(); });
+    }
+    add(u"path", [](const xmlfactory::Element& element) {
+      auto path = std::make_unique<Path>();
+      path->d = element.get<std::u16string>(u"d", std::u16string());
+      return path;
+    });
+    add(u"rect", [](const xmlfactory::Element& element) {
+      auto rect = std::make_unique<Rect>();
+      rect->x = element.get<Length>(u"x", Length());
+      rect->y = element.get<Length>(u"y", Length());
+      rect->width = element.get<Length>(u"width", Length());
+      rect->height = element.get<Length>(u"height", Length());
+      rect->rx = element.get<Length>(u"rx", Length());
+      rect->ry = element.get<Length>(u"ry", Length());
+      return rect;
+    });
+    add(u"circle", [](const xmlfactory::Element& element) {
+      auto circle = std::make_unique<Circle>();
+      circle->cx = element.get<Length>(u"cx", Length());
+      circle->cy = element.get<Length>(u"cy", Length());
+      circle->r = element.get<Length>(u"r", Length());
+      return circle;
+    });
+    add(u"ellipse", [](const xmlfactory::Element& element) {
+      auto ellipse = std::make_unique<Ellipse>();
+      ellipse->cx = element.get<Length>(u"cx", Length());
+      ellipse->cy = element.get<Length>(u"cy", Length());
+      ellipse->rx = element.get<Length>(u"rx", Length());
+      ellipse->ry = element.get<Length>(u"ry", Length());
+      return ellipse;
+    });
+    add(u"line", [](const xmlfactory::Element& element) {
+      auto line = std::make_unique<Line>();
+      line->x1 = element.get<Length>(u"x1", Length());
+      line->y1 = element.get<Length>(u"y1", Length());
+      line->x2 = element.get<Length>(u"x2", Length());
+      line->y2 = element.get<Length>(u"y2", Length());
+      return line;
+    });
+    for (std::u16string_view name : {u"polyline", u"polygon"}) {
+      add(name, [](const xmlfactory::Element& element) {
+        auto poly = std::make_unique<Poly>();
+        poly->points = element.get<std::u16string>(u"points", std::u16string());
+        poly->closed = element.localName() == u"polygon";
+        return poly;
+      });
+    }
+    for (std::u16string_view name :
+         {u"text", u"tspan", u"title", u"desc", u"style"}) {
+      add(name,
+          [](const xmlfactory::Element&) { return std::make_unique<Words>(); });
+    }
+    add(u"use", [this](const xmlfactory::ElementOf<Node>& element) {
+      auto use = std::make_unique<Use>();
+      use->x = element.get<Length>(u"x", Length());
+      use->y = element.get<Length>(u"y", Length());
+      if (auto id = localReference(element)) {
+        referTo<Node>(
+            element, *id,
+            [made = use.get()](Node& node) { made->target = &node; },
+            optional_);
+      }
+      return use;
+    });
+    for (std::u16string_view name : {u"linearGradient", u"radialGradient"}) {
+      add(name, [this](const xmlfactory::ElementOf<Node>& element) {
+        auto gradient = std::make_unique<Gradient>();
+        if (auto id = localReference(element)) {
+          referTo<Gradient>(
+              element, *id,
+              [made = gradient.get()](Gradient& base) { made->base = &base; },
+              optional_);
+        }
+        return gradient;
+      });
+    }
+    add(u"stop", [](const xmlfactory::Element& element) {
+      auto stop = std::make_unique<Stop>();
+      stop->offset = element.get<Length>(u"offset", Length());
+      return stop;
+    });
+    add(u"pattern", [](const xmlfactory::Element& element) {
+      auto pattern = std::make_unique<Pattern>();
+      pattern->x = element.get<Length>(u"x", Length());
+      pattern->y = element.get<Length>(u"y", Length());
+      pattern->width = element.get<Length>(u"width", Length());
+      pattern->height = element.get<Length>(u"height", Length());
+      return pattern;
+    });
+    add(u"image", [](const xmlfactory::Element& element) {
+      auto image = std::make_unique<Image>();
+      image->x = element.get<Length>(u"x", Length());
+      image->y = element.get<Length>(u"y", Length());
+      image->width = element.get<Length>(u"width", Length());
+      image->height = element.get<Length>(u"height", Length());
+      image->href = element.get<std::u16string>(
+          u"{http://www.w3.org/1999/xlink}href",
+          element.get<std::u16string>(u"href", std::u16string()));
+      return image;
+    });
+    // Anything else in a namespace is kept as it is; an element in none is
+    // no SVG element (unless the options give such elements SVG's
+    // namespace), and is refused as the library refuses an unknown key.
+    setFallback([](const xmlfactory::Element& element) {
+      if (element.namespaceUri().empty()) {
+        throw xmlfactory::CreateError(
+            "Key not found. : key=" + xmlfactory::toUtf8(element.localName()),
+            xmlfactory::CreateError::Kind::kKeyNotFound);
+      }
+      std::u16string key = u"{";
+      key.append(element.namespaceUri()).append(u"}");
+      key.append(element.localName());
+      return std::make_unique<Other>(std::move(key));
+    });
+  }
+
+ protected:
+  void addChild(Node* parent, std::unique_ptr<Node> child) override {
+    parent->children.push_back(std::move(child));
+  }
+  void addText(Node* node, std::u16string_view text) override {
+    if (auto* words = dynamic_cast<Words*>(node)) words->text += text;
+  }
+
+ private:
+  // Registers `make` under the SVG name `name`.
+  template <class Make>
+  void add(std::u16string_view name, Make make) {
+    std::u16string key = u"{";
+    key.append(kSvgNamespace).append(u"}").append(name);
+    addCreator(key, std::move(make));
+  }
+
+  bool optional_;
+};
+
+constexpr xmlfactory::FactoryOptions kStrict =
+    xmlfactory::FactoryOptions()
+        .withKeys(xmlfactory::ElementKey::kNamespace)
+        .withText(xmlfactory::TextRuns::kNonBlank)
+        .withUnknown(xmlfactory::UnknownElements::kFallback)
+        .withIds(xmlfactory::Ids::kIndex)
+        .withMaxErrors(20);
+
+constexpr xmlfactory::FactoryOptions kLenient =
+    kStrict.withExternalDtd(xmlfactory::ExternalDtd::kIgnore)
+        .withDefaultNamespace(kSvgNamespace)
+        .withEntities(xmlfactory::Entities::kExpand)
+        .withDuplicateIds(xmlfactory::DuplicateIds::kFirstWins);
+
+// `text` on one line with no tab, so that it fits in a field of a line.
+std::string field(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+// Builds the file `path`; returns nothing when it loads, or else its cause
+// and its first error.
+std::optional<std::pair<std::string, std::string>> load(
+    SvgFactory& factory, const std::string& path) {
+  try {
+    const std::unique_ptr<Node> root = factory.create(path);
+    if (dynamic_cast<const Svg*>(root.get()) == nullptr) {
+      return std::pair<std::string, std::string>("not-svg",
+                                                 "the root is no svg element");
+    }
+    return std::nullopt;
+  } catch (const xmlfactory::CreateError& error) {
+    return std::pair<std::string, std::string>(
+        xmlfactory::to_string(error.kind()), xmlfactory::formatError(error));
+  } catch (const std::exception& error) {
+    return std::pair<std::string, std::string>("exception", error.what());
+  } catch (...) {
+    return std::pair<std::string, std::string>("exception",
+                                               "an exception of no known type");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc == 2 ? argv[1] : "";
+  if (mode != "strict" && mode != "lenient") {
+    std::cerr << "usage: svg_survey strict|lenient < PATHS\n";
+    return 2;
+  }
+  try {
+    xercesc::XMLPlatformUtils::Initialize();
+  } catch (...) {
+    std::cerr << "svg_survey: the parser library did not start\n";
+    return 1;
+  }
+  const bool lenient = mode == "lenient";
+  std::size_t files = 0;
+  std::map<std::string, std::size_t> causes;
+  {
+    SvgFactory factory(lenient ? kLenient : kStrict, lenient);
+    std::string path;
+    while (std::getline(std::cin, path)) {
+      if (path.empty()) continue;
+      ++files;
+      std::string line = path + '\t';
+      if (auto failure = load(factory, path)) {
+        ++causes[failure->first];
+        line += failure->first + '\t' + field(std::move(failure->second));
+      } else {
+        line += "ok";
+      }
+      line += '\n';
+      if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
+          std::fflush(stdout) != 0) {
+        std::perror("svg_survey: standard output");
+        return 1;
+      }
+    }
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+
+  std::size_t refused = 0;
+  for (const auto& [cause, count] : causes) refused += count;
+  std::cerr << mode << ": " << files << " files, " << files - refused
+            << " loaded, " << refused << " refused";
+  if (lenient) {
+    std::cerr << (kOptionalReferences
+                      ? " (references to missing ids passed over)"
+                      : " (the library has no optional references yet)");
+  }
+  std::cerr << '\n';
+  for (const auto& [cause, count] : causes) {
+    std::cerr << "  " << cause << '\t' << count << '\n';
+  }
+}
