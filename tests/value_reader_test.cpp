@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <xmlfactory/value_reader.h>
 
@@ -93,6 +94,8 @@ TEST(ValueReaderTest, ReadsDoublesAsXmlSchemaWritesThem) {
       {u"+-1", {}},       {u"+INF", HUGE_VAL},
       {u"-NaN", {}},      {u"+NaN", {}},
       {u"+-INF", {}},     {u" INF ", HUGE_VAL},
+      {u"1.e2", 100.0},   {u"-.5E+1", -5.0},
+      {u"1e+", {}},       {u"1e3.5", {}},
   };
   for (const auto& c : cases) expectReads(c);
   const std::optional<double> nan = ValueReader<double>::read(u"NaN");
@@ -120,6 +123,138 @@ TEST(ValueReaderTest, ReadsStringsAsWritten) {
   EXPECT_EQ(ValueReader<std::string>::read(u" caf\u00e9 \U0001F600"),
             " caf\xc3\xa9 \xf0\x9f\x98\x80");
   EXPECT_EQ(ValueReader<std::string>::read(u""), "");
+}
+
+// Numbers are copied to a buffer of a fixed length; a longer one is
+// refused, not written past it.
+TEST(ValueReaderTest, ReadsNumbersUpToTheLongestLength) {
+  const std::u16string longest = std::u16string(799, u'0') + u'1';
+  EXPECT_EQ(ValueReader<int>::read(longest), 1);
+  EXPECT_EQ(ValueReader<double>::read(u"+" + longest), 1.0);
+  EXPECT_EQ(ValueReader<int>::read(u'0' + longest), std::nullopt);
+  EXPECT_EQ(ValueReader<double>::read(u'0' + longest), std::nullopt);
+}
+
+TEST(ValueReaderTest, ReadsFiniteNumbersAsNumbersButInfinityAndNaN) {
+  using xmlfactory::Finite;
+  const Case<double> cases[] = {
+      {u"1.5", 1.5}, {u" -2e3 ", -2000.0}, {u"+3", 3.0},   {u".5", 0.5},
+      {u"-0", -0.0}, {u"INF", {}},         {u"-INF", {}},  {u"+INF", {}},
+      {u"NaN", {}},  {u" INF ", {}},       {u"1e400", {}}, {u"", {}},
+      {u"12px", {}}, {u"inf", {}},         {u"-NaN", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    const std::optional<Finite<double>> read =
+        ValueReader<Finite<double>>::read(c.text);
+    EXPECT_EQ(read ? std::optional<double>(*read) : std::nullopt, c.expected);
+  }
+  EXPECT_EQ(ValueReader<Finite<float>>::read(u"0.25")->value, 0.25f);
+  EXPECT_EQ(ValueReader<Finite<float>>::read(u"1e39"), std::nullopt);
+  EXPECT_EQ(ValueReader<Finite<long double>>::read(u"NaN"), std::nullopt);
+  EXPECT_EQ(ValueReader<Finite<long double>>::read(u"-INF"), std::nullopt);
+}
+
+template <class T>
+struct PrefixCase {
+  std::u16string_view text;
+  std::optional<T> number;  // nothing: no number is read
+  std::u16string_view rest;
+};
+
+template <class T>
+void expectPrefix(const PrefixCase<T>& c) {
+  SCOPED_TRACE(xmlfactory::toUtf8(c.text));
+  const auto read = xmlfactory::readNumberPrefix<T>(c.text);
+  EXPECT_EQ(read ? std::optional<T>(read->number) : std::nullopt, c.number);
+  if (read) {
+    EXPECT_EQ(read->rest, c.rest);
+  }
+}
+
+// The number is the longest that the text starts with, in the form of the
+// whole-value readers; an 'e' without digits belongs to the unit.
+TEST(ValueReaderTest, ReadsTheNumberAtTheFrontOfAText) {
+  const PrefixCase<double> doubles[] = {
+      {u"16px", 16.0, u"px"},
+      {u"1em", 1.0, u"em"},
+      {u"1e3px", 1000.0, u"px"},
+      {u"1E-2%", 0.01, u"%"},
+      {u"1e+px", 1.0, u"e+px"},
+      {u"1e", 1.0, u"e"},
+      {u"2.5mm", 2.5, u"mm"},
+      {u"50%", 50.0, u"%"},
+      {u"-.5", -0.5, u""},
+      {u"1.", 1.0, u""},
+      {u"1.px", 1.0, u"px"},
+      {u"+3", 3.0, u""},
+      {u"1.5.5", 1.5, u".5"},
+      {u" \t12px \r\n", 12.0, u"px"},
+      {u"12 ", 12.0, u""},
+      {u"1\u0661", 1.0, u"\u0661"},
+      {u"12\u00a0px", 12.0, u"\u00a0px"},
+      {u"12 px", {}, u""},
+      {u"12\tpx", {}, u""},
+      {u"1e400px", {}, u""},
+      {u"px", {}, u""},
+      {u"", {}, u""},
+      {u"  ", {}, u""},
+      {u".px", {}, u""},
+      {u"-px", {}, u""},
+      {u"+-1px", {}, u""},
+      {u"INF", {}, u""},
+      {u"NaN", {}, u""},
+      {u"\u0661px", {}, u""},
+  };
+  for (const auto& c : doubles) expectPrefix(c);
+  const PrefixCase<int> ints[] = {
+      {u"16px", 16, u"px"},
+      {u"1e3px", 1, u"e3px"},
+      {u"2.5mm", 2, u".5mm"},
+      {u"-7", -7, u""},
+      {u"+3%", 3, u"%"},
+      {u"2147483647px", 2147483647, u"px"},
+      {u"2147483648px", {}, u""},
+      {u"px", {}, u""},
+      {u"-", {}, u""},
+      {u".5", {}, u""},
+  };
+  for (const auto& c : ints) expectPrefix(c);
+  expectPrefix<unsigned>({u"-1px", {}, u""});
+  expectPrefix<std::uint8_t>({u"300%", {}, u""});
+  expectPrefix<float>({u"1e39px", {}, u""});
+}
+
+enum class Unit { kNone, kPx, kPercent };
+
+TEST(ValueReaderTest, ReadsANumberWithAUnitOfATable) {
+  const struct {
+    std::u16string_view text;
+    std::optional<std::pair<double, Unit>> expected;
+  } cases[] = {
+      {u"16px", std::pair(16.0, Unit::kPx)},
+      {u"50%", std::pair(50.0, Unit::kPercent)},
+      {u" 7 ", std::pair(7.0, Unit::kNone)},
+      {u"1e2px", std::pair(100.0, Unit::kPx)},
+      {u"12pt", {}},
+      {u"12PX", {}},
+      {u"12 px", {}},
+      {u"px", {}},
+      {u"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(xmlfactory::toUtf8(c.text));
+    EXPECT_EQ(
+        (xmlfactory::readWithUnit<double, Unit>(
+            c.text,
+            {{u"", Unit::kNone}, {u"px", Unit::kPx}, {u"%", Unit::kPercent}})),
+        c.expected);
+  }
+  // Without an empty name, a bare number is refused.
+  EXPECT_EQ((xmlfactory::readWithUnit<int, Unit>(u"7", {{u"px", Unit::kPx}})),
+            std::nullopt);
+  EXPECT_EQ((xmlfactory::readWithUnit<int, Unit>(u"7px", {{u"px", Unit::kPx}})),
+            std::pair(7, Unit::kPx));
 }
 
 }  // namespace

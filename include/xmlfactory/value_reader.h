@@ -54,24 +54,74 @@ constexpr std::u16string_view trimmed(std::u16string_view text) {
 // written exactly.
 constexpr std::size_t kLongestNumber = 800;
 
-// Copies `text` to `buffer` as ASCII, without a leading '+'. Returns the
-// length, or nothing when `text` holds anything else, is longer than the
-// buffer, or is empty. (A template, like the readers below, so that its
-// code is compiled only where a value is read.)
-template <std::size_t kSize>
-std::optional<std::size_t> toAscii(std::u16string_view text,
-                                   char (&buffer)[kSize]) {
-  if (!text.empty() && text.front() == u'+') {
-    text.remove_prefix(1);
-    // "+-1" is no number.
-    if (!text.empty() && text.front() == u'-') return std::nullopt;
+// Whether `T` is an integer type, not a boolean or a character type.
+template <class T>
+constexpr bool isInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+    !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+
+// The length of the number at the front of `text`, as the readers take it
+// for `T`: an optional sign and decimal digits, and for a floating-point `T`
+// an optional fraction and exponent (XML Schema's decimal form). Takes the
+// longest such prefix, so that an 'e' with no digits after it ("1em") is
+// left out. A sign or a point without digits is counted too; toNumber
+// refuses it.
+template <class T>
+constexpr std::size_t numberLength(std::u16string_view text) {
+  const auto skipDigits = [&text](std::size_t at) {
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') ++at;
+    return at;
+  };
+  const bool sign = !text.empty() && (text[0] == u'+' || text[0] == u'-');
+  std::size_t i = skipDigits(sign ? 1 : 0);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (i < text.size() && text[i] == u'.') i = skipDigits(i + 1);
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+      std::size_t exponent = i + 1;
+      if (exponent < text.size() &&
+          (text[exponent] == u'+' || text[exponent] == u'-')) {
+        ++exponent;
+      }
+      const std::size_t end = skipDigits(exponent);
+      if (end != exponent) i = end;
+    }
   }
-  if (text.empty() || text.size() > kSize) return std::nullopt;
+  return i;
+}
+
+// Converts `text`, a number as numberLength<T> takes it whole (or `INF`,
+// `+INF`, `-INF` or `NaN` for a floating-point `T`), to `T`. Returns
+// nothing when it has no digits, is beyond the range of `T` or is longer
+// than kLongestNumber.
+template <class T>
+std::optional<T> toNumber(std::u16string_view text) {
+  // std::from_chars takes no '+'.
+  if (!text.empty() && text.front() == u'+') text.remove_prefix(1);
+  char buffer[kLongestNumber];
+  if (text.size() > kLongestNumber) return std::nullopt;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 0x80) return std::nullopt;
     buffer[i] = static_cast<char>(text[i]);
   }
-  return text.size();
+  const char* end = buffer + text.size();
+  T value{};
+  std::from_chars_result result{};
+  if constexpr (std::is_floating_point_v<T>) {
+    result = std::from_chars(buffer, end, value, std::chars_format::general);
+  } else {
+    result = std::from_chars(buffer, end, value, 10);
+  }
+  if (result.ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+// Reads the number that `text` writes whole, whitespace around it allowed,
+// as numberLength<T> takes it.
+template <class T>
+std::optional<T> readNumber(std::u16string_view text) {
+  text = trimmed(text);
+  if (numberLength<T>(text) != text.size()) return std::nullopt;
+  return toNumber<T>(text);
 }
 
 }  // namespace detail
@@ -109,17 +159,6 @@ struct ValueReader<T, std::enable_if_t<std::is_same_v<T, bool>>> {
   }
 };
 
-namespace detail {
-
-// Whether `T` is an integer type, not a boolean or a character type.
-template <class T>
-constexpr bool isInteger =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-    !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
-    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
-
-}  // namespace detail
-
 /// Reads an integer in decimal digits, with an optional sign, that `T` can
 /// hold.
 template <class T>
@@ -127,14 +166,7 @@ struct ValueReader<T, std::enable_if_t<detail::isInteger<T>>> {
   /// Returns the integer `text` writes, whitespace around it allowed, or
   /// nothing when it writes no integer or one beyond the range of `T`.
   static std::optional<T> read(std::u16string_view text) {
-    char buffer[detail::kLongestNumber];
-    const auto length = detail::toAscii(detail::trimmed(text), buffer);
-    if (!length) return std::nullopt;
-    const char* end = buffer + *length;
-    T value{};
-    const auto [stop, error] = std::from_chars(buffer, end, value, 10);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return value;
+    return detail::readNumber<T>(text);
   }
 };
 
@@ -146,49 +178,90 @@ struct ValueReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   /// Returns the number `text` writes, whitespace around it allowed, or
   /// nothing when it writes none or one beyond the range of `T`.
   static std::optional<T> read(std::u16string_view text) {
-    text = detail::trimmed(text);
-    // std::from_chars reads these as infinity and a quiet NaN, once toAscii
-    // has dropped the '+'.
-    const bool special =
-        text == u"INF" || text == u"+INF" || text == u"-INF" || text == u"NaN";
-    char buffer[detail::kLongestNumber];
-    const auto length = detail::toAscii(text, buffer);
-    if (!length || (!special && !isDecimalForm({buffer, *length}))) {
-      return std::nullopt;
+    const std::u16string_view value = detail::trimmed(text);
+    // std::from_chars reads these as infinity and a quiet NaN.
+    if (value == u"INF" || value == u"+INF" || value == u"-INF" ||
+        value == u"NaN") {
+      return detail::toNumber<T>(value);
     }
-    const char* end = buffer + *length;
-    T value{};
-    const auto [stop, error] =
-        std::from_chars(buffer, end, value, std::chars_format::general);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return value;
-  }
-
- private:
-  // Whether `text` is written as a decimal number of XML Schema: digits, an
-  // optional fraction and exponent, after an optional sign.
-  static bool isDecimalForm(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') ++i;
-    const auto digits = [&] {
-      const std::size_t start = i;
-      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-      return i - start;
-    };
-    std::size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.') {
-      ++i;
-      mantissa += digits();
-    }
-    if (mantissa == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-      ++i;
-      if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-      if (digits() == 0) return false;
-    }
-    return i == text.size();
+    return detail::readNumber<T>(value);
   }
 };
+
+/// A floating-point number that is finite: `Element::get<Finite<double>>`
+/// reads what `get<double>` reads but `INF`, `-INF` and `NaN`.
+template <class T>
+struct Finite {
+  static_assert(std::is_floating_point_v<T>,
+                "Finite<T> holds a floating-point T");
+
+  /// The number.
+  T value{};
+
+  /// Returns the number.
+  constexpr operator T() const noexcept { return value; }
+};
+
+/// Reads a finite number as `ValueReader<T>` reads a number.
+template <class T>
+struct ValueReader<Finite<T>> {
+  /// Returns the number `text` writes, whitespace around it allowed, or
+  /// nothing when it writes none, `INF`, `-INF`, `NaN` or one beyond the
+  /// range of `T`.
+  static std::optional<Finite<T>> read(std::u16string_view text) {
+    const std::optional<T> number = detail::readNumber<T>(text);
+    if (!number) return std::nullopt;
+    return Finite<T>{*number};
+  }
+};
+
+/// A number read from the front of a text, and the text that follows it.
+template <class T>
+struct NumberPrefix {
+  /// The number.
+  T number;
+  /// The text after the number, without XML whitespace at its end.
+  std::u16string_view rest;
+};
+
+/// Reads the number at the front of `text`, after XML whitespace, as
+/// `ValueReader<T>` reads an integer or floating-point `T` but never `INF`
+/// or `NaN` (which a unit could start with). The number is the longest that
+/// `text` starts with: "1e3px" is 1000 and "px", "1em" is 1 and "em".
+/// Returns nothing when `text` starts with no number, when the number is
+/// beyond the range of `T`, or when whitespace stands between it and the
+/// rest ("12 px"), as units follow their number directly.
+template <class T>
+std::optional<NumberPrefix<T>> readNumberPrefix(std::u16string_view text) {
+  static_assert(detail::isInteger<T> || std::is_floating_point_v<T>,
+                "readNumberPrefix reads an integer or floating-point T");
+  while (!text.empty() && detail::isXmlSpace(text.front())) {
+    text.remove_prefix(1);
+  }
+  const std::size_t length = detail::numberLength<T>(text);
+  const std::optional<T> number = detail::toNumber<T>(text.substr(0, length));
+  if (!number) return std::nullopt;
+  const std::u16string_view rest = text.substr(length);
+  if (!rest.empty() && detail::isXmlSpace(rest.front()) &&
+      !detail::trimmed(rest).empty()) {
+    return std::nullopt;
+  }
+  return NumberPrefix<T>{*number, detail::trimmed(rest)};
+}
+
+/// Reads a number followed by one of `units`, as `readNumberPrefix` reads
+/// it: "16px" with `{{u"px", Unit::kPx}, ...}`. A unit named "" allows a
+/// bare number. Returns nothing when `text` is no number or its unit none
+/// of `units`.
+template <class T, class Unit>
+std::optional<std::pair<T, Unit>> readWithUnit(std::u16string_view text,
+                                               Names<Unit> units) {
+  const std::optional<NumberPrefix<T>> prefix = readNumberPrefix<T>(text);
+  if (!prefix) return std::nullopt;
+  const std::optional<Unit> unit = detail::findName(units, prefix->rest);
+  if (!unit) return std::nullopt;
+  return std::pair<T, Unit>(prefix->number, *unit);
+}
 
 }  // namespace xmlfactory
 
