@@ -60,6 +60,8 @@ struct Item : Node {
   Align align = Align::kLeft;
   std::string label;
   Colour colour{};
+  std::vector<int> points;
+  double radius = 0;
 };
 
 // Reads every type an Item has, through a class of its own, declaring the
@@ -67,8 +69,8 @@ struct Item : Node {
 class ItemCreator : public xmlfactory::ElementCreator<Node> {
  public:
   ItemCreator()
-      : ElementCreator(
-            {u"x", u"width", u"visible", u"align", u"label", u"colour"}) {}
+      : ElementCreator({u"x", u"width", u"visible", u"align", u"label",
+                        u"colour", u"points", u"radius"}) {}
   const XMLCh* getKey() const override { return u"Item"; }
   std::unique_ptr<Node> make(
       const xmlfactory::ElementOf<Node>& element) const override {
@@ -81,6 +83,9 @@ class ItemCreator : public xmlfactory::ElementCreator<Node> {
         Align::kLeft);
     item->label = element.get<std::string>(u"label", "");
     item->colour = element.get(u"colour", Colour{0, 0, 0});
+    item->points = element.getList<int>(
+        u"points", xmlfactory::ItemCount::between(2, 4), {});
+    item->radius = element.get<xmlfactory::Finite<double>>(u"radius", {1.5});
     return item;
   }
 };
@@ -196,7 +201,8 @@ TEST_F(ElementTest, ParentIsOnlyReadAsTheFactorysProduct) {
 TEST_F(ElementTest, ReadsTypedValuesAndFallbacks) {
   std::unique_ptr<Node> root = factory.createFromString(
       "<Item x=' -3 ' width='7' visible='1' align='right'\n"
-      " label='caf\xc3\xa9' colour='#0a0b0c'><Item x='0'/></Item>",
+      " label='caf\xc3\xa9' colour='#0a0b0c' points='1 2,3' radius='-2.5'>"
+      "<Item x='0'/></Item>",
       "doc");
   const auto& item = dynamic_cast<const Item&>(*root);
   EXPECT_EQ(item.x, -3);
@@ -205,12 +211,16 @@ TEST_F(ElementTest, ReadsTypedValuesAndFallbacks) {
   EXPECT_EQ(item.align, Align::kRight);
   EXPECT_EQ(item.label, "caf\xc3\xa9");
   EXPECT_EQ(item.colour, (Colour{10, 11, 12}));
+  EXPECT_EQ(item.points, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(item.radius, -2.5);
   const auto& child = dynamic_cast<const Item&>(*item.children.at(0));
   EXPECT_EQ(child.width, 10u);
   EXPECT_FALSE(child.visible);
   EXPECT_EQ(child.align, Align::kLeft);
   EXPECT_EQ(child.label, "");
   EXPECT_EQ(child.colour, (Colour{0, 0, 0}));
+  EXPECT_EQ(child.points, std::vector<int>());
+  EXPECT_EQ(child.radius, 1.5);
 }
 
 struct Refusal {
@@ -266,6 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
                 Kind::kBadValue},
         Refusal{"<Item x='1' colour='red'/>",
                 "Bad value. : element=Item attribute=colour value=red",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' radius='INF'/>",
+                "Bad value. : element=Item attribute=radius value=INF",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' points='1,,2'/>",
+                "Bad value. : element=Item attribute=points value=1,,2 item=2",
+                Kind::kBadValue},
+        Refusal{"<Item x='1' points='1 2 3 4 5'/>",
+                "Bad value. : element=Item attribute=points value=1 2 3 4 5 "
+                "count=5",
                 Kind::kBadValue},
         Refusal{"<Item x='1' color='#000000'/>",
                 "Unknown attribute. : element=Item attribute=color "
@@ -541,6 +561,124 @@ TEST_F(ElementTest, ChecksAndReportsAttributesByTheSameNames) {
                      }),
               check.error);
   }
+}
+
+// Items are separated by whitespace, one comma, or both; an empty item, or
+// one that is no T, is refused by its number, counted from 1.
+TEST_F(ElementTest, ReadsListsSeparatedByWhitespaceOrAComma) {
+  const struct {
+    const char* value;
+    std::vector<int> items;
+    const char* error;  // "" when the list is read
+  } lists[] = {
+      {"1,2 3,4", {1, 2, 3, 4}, ""},
+      {" 1 , 2&#9;,3&#10;&#13;4 ", {1, 2, 3, 4}, ""},
+      {"1  ,  2", {1, 2}, ""},
+      {"+7,-7", {7, -7}, ""},
+      {"7", {7}, ""},
+      {"", {}, ""},
+      {" &#9; ", {}, ""},
+      {"1,,2", {}, "Bad value. : element=E attribute=a value=1,,2 item=2"},
+      {"1 , ,2", {}, "Bad value. : element=E attribute=a value=1 , ,2 item=2"},
+      {",1", {}, "Bad value. : element=E attribute=a value=,1 item=1"},
+      {"1,", {}, "Bad value. : element=E attribute=a value=1, item=2"},
+      {"1 2 , ", {}, "Bad value. : element=E attribute=a value=1 2 ,  item=3"},
+      {",", {}, "Bad value. : element=E attribute=a value=, item=1"},
+      {"1 x 3", {}, "Bad value. : element=E attribute=a value=1 x 3 item=2"},
+      {"1 2 3px",
+       {},
+       "Bad value. : element=E attribute=a value=1 2 3px item=3"},
+      {"1;2", {}, "Bad value. : element=E attribute=a value=1;2 item=1"},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.value);
+    std::vector<int> items;
+    EXPECT_EQ(lookUp(std::string("<E a='") + list.value + "'/>",
+                     [&](const Element& e) { items = e.getList<int>(u"a"); }),
+              list.error);
+    EXPECT_EQ(items, list.items);
+  }
+}
+
+// A count is checked once every item is read; a fallback is taken only for
+// an absent attribute, and is not checked.
+TEST_F(ElementTest, ChecksTheCountOfAListAndFallsBackWhenAbsent) {
+  using xmlfactory::ItemCount;
+  const struct {
+    const char* value;
+    ItemCount count;
+    const char* error;  // "" when the list is read
+  } lists[] = {
+      {"0 0 16 16", ItemCount::exactly(4), ""},
+      {"0 0 16", ItemCount::exactly(4),
+       "Bad value. : element=E attribute=a value=0 0 16 count=3"},
+      {"0 0 16 16 1", ItemCount::exactly(4),
+       "Bad value. : element=E attribute=a value=0 0 16 16 1 count=5"},
+      {"0 0 x", ItemCount::exactly(4),
+       "Bad value. : element=E attribute=a value=0 0 x item=3"},
+      {"1,2", ItemCount::atLeast(2), ""},
+      {"1", ItemCount::atLeast(2),
+       "Bad value. : element=E attribute=a value=1 count=1"},
+      {"", ItemCount::atLeast(1),
+       "Bad value. : element=E attribute=a value= count=0"},
+      {"1 2 3", ItemCount::between(2, 3), ""},
+      {"1 2 3 4", ItemCount::between(2, 3),
+       "Bad value. : element=E attribute=a value=1 2 3 4 count=4"},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.value);
+    EXPECT_EQ(lookUp(std::string("<E a='") + list.value + "'/>",
+                     [&](const Element& e) {
+                       e.getList<int>(u"a", list.count);
+                       // With a fallback, a present value is read alike.
+                       e.getList<int>(u"a", list.count, {1, 2, 3, 4});
+                     }),
+              list.error);
+  }
+  std::vector<std::vector<int>> read;
+  const std::string error = lookUp("<E a='1 2'/>", [&](const Element& e) {
+    read.push_back(e.getList<int>(u"a", {9}));
+    read.push_back(e.getList<int>(u"b", {5, 6}));
+    read.push_back(e.getList<int>(u"b", {}));
+    read.push_back(e.getList<int>(u"b", ItemCount::exactly(4), {7}));
+    read.push_back(e.getList<int>(u"b", ItemCount::exactly(4)));
+  });
+  EXPECT_EQ(read, (std::vector<std::vector<int>>{{1, 2}, {5, 6}, {}, {7}}));
+  EXPECT_EQ(error, "Missing attribute. : element=E attribute=b");
+  EXPECT_EQ(lookUp("<E/>", [](const Element& e) { e.getList<int>(u"a"); }),
+            "Missing attribute. : element=E attribute=a");
+}
+
+// Each item is read by the reader of its type, a type of one's own too.
+TEST_F(ElementTest, ReadsListsOfEveryType) {
+  std::vector<std::string> words;
+  std::vector<Colour> colours;
+  std::vector<xmlfactory::Finite<double>> numbers;
+  EXPECT_EQ(lookUp("<E w='a,b c' c='#000000, #0a0b0c' n='1.5,-2e1'/>",
+                   [&](const Element& e) {
+                     words = e.getList<std::string>(u"w");
+                     colours = e.getList<Colour>(u"c");
+                     numbers = e.getList<xmlfactory::Finite<double>>(u"n");
+                   }),
+            "");
+  EXPECT_EQ(words, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(colours, (std::vector<Colour>{{0, 0, 0}, {10, 11, 12}}));
+  ASSERT_EQ(numbers.size(), 2u);
+  EXPECT_EQ(numbers[0], 1.5);
+  EXPECT_EQ(numbers[1], -20.0);
+  EXPECT_EQ(lookUp("<E n='1 2 NaN'/>",
+                   [](const Element& e) {
+                     e.getList<xmlfactory::Finite<double>>(u"n");
+                   }),
+            "Bad value. : element=E attribute=n value=1 2 NaN item=3");
+  // An empty item is refused even where an empty value would be read.
+  EXPECT_EQ(lookUp("<E w='a,,b'/>",
+                   [](const Element& e) { e.getList<std::string>(u"w"); }),
+            "Bad value. : element=E attribute=w value=a,,b item=2");
+  EXPECT_EQ(
+      lookUp("<E n='-INF'/>",
+             [](const Element& e) { e.get<xmlfactory::Finite<float>>(u"n"); }),
+      "Bad value. : element=E attribute=n value=-INF");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -25,6 +26,42 @@ namespace xmlfactory {
 namespace detail {
 struct ElementAccess;
 }  // namespace detail
+
+/// How many items a list read by `Element::getList` must hold.
+class ItemCount {
+ public:
+  /// Exactly `count` items.
+  static constexpr ItemCount exactly(std::size_t count) noexcept {
+    return ItemCount(count, count, Made());
+  }
+
+  /// At least `min` items.
+  static constexpr ItemCount atLeast(std::size_t min) noexcept {
+    return ItemCount(min, static_cast<std::size_t>(-1), Made());
+  }
+
+  /// From `min` to `max` items.
+  static constexpr ItemCount between(std::size_t min,
+                                     std::size_t max) noexcept {
+    return ItemCount(min, max, Made());
+  }
+
+  /// Returns the fewest items allowed.
+  constexpr std::size_t min() const noexcept { return min_; }
+
+  /// Returns the most items allowed.
+  constexpr std::size_t max() const noexcept { return max_; }
+
+ private:
+  // Made only by the functions above, so that a braced list passed to
+  // `getList` is always its fallback.
+  struct Made {};
+  constexpr ItemCount(std::size_t min, std::size_t max, Made) noexcept
+      : min_(min), max_(max) {}
+
+  std::size_t min_;
+  std::size_t max_;
+};
 
 /// The element whose product is being created: its names, its place, its
 /// parent's product and its attributes, read as typed values. A view, valid
@@ -130,6 +167,47 @@ class Element {
     });
   }
 
+  /// Returns the attribute `name` as a list of `T`, each item read by
+  /// `ValueReader<T>`: items are separated by XML whitespace, one comma, or
+  /// both ("1,2 3, 4"), and the whole value may have whitespace around it.
+  /// An empty value is an empty list.
+  /// @throws CreateError of kind `kMissingAttribute` when it is absent, or
+  ///   `kBadValue` when an item is empty (",,") or no `T`, placed at the
+  ///   element; the message ends " item=N", counting items from 1.
+  template <class T>
+  std::vector<T> getList(std::u16string_view name) const {
+    return readList<T>(required(name), ItemCount::atLeast(0));
+  }
+
+  /// Returns the attribute `name` as a list of `T`, as `getList(name)`
+  /// does, holding as many items as `count` allows.
+  /// @throws CreateError of kind `kBadValue`, as `getList(name)` does, or
+  ///   with a message that ends " count=N", the number of items found.
+  template <class T>
+  std::vector<T> getList(std::u16string_view name, ItemCount count) const {
+    return readList<T>(required(name), count);
+  }
+
+  /// Returns the attribute `name` as a list of `T`, as `getList(name)`
+  /// does, or `fallback` when it is absent.
+  template <class T>
+  std::vector<T> getList(std::u16string_view name,
+                         std::vector<T> fallback) const {
+    const long index = indexOf(name);
+    if (index < 0) return fallback;
+    return readList<T>(index, ItemCount::atLeast(0));
+  }
+
+  /// Returns the attribute `name` as a list of `T`, as
+  /// `getList(name, count)` does, or `fallback` when it is absent.
+  template <class T>
+  std::vector<T> getList(std::u16string_view name, ItemCount count,
+                         std::vector<T> fallback) const {
+    const long index = indexOf(name);
+    if (index < 0) return fallback;
+    return readList<T>(index, count);
+  }
+
   /// Refuses every attribute not named in `names` (named as `has` takes
   /// them), except those in a namespace other than the element's, `xml:`
   /// attributes among them.
@@ -194,15 +272,68 @@ class Element {
     return std::move(*result);
   }
 
-  // Throws `what` about the attribute `name`, and its value when it has one.
-  [[noreturn]] void fail(const char* what, std::u16string_view name,
-                         const XMLCh* value, CreateError::Kind kind) const {
+  // Reads the attribute at `index` as a list of `T` that `count` allows.
+  template <class T>
+  std::vector<T> readList(long index, ItemCount count) const {
+    const auto at = static_cast<XMLSize_t>(index);
+    const XMLCh* value = attributes_->getValue(at);
+    const std::u16string_view text = detail::trimmed(view(value));
+    std::vector<T> items;
+    for (std::size_t start = 0; !text.empty();) {
+      std::size_t end = start;
+      while (end < text.size() && text[end] != u',' &&
+             !detail::isXmlSpace(text[end])) {
+        ++end;
+      }
+      std::optional<T> item;
+      if (end > start) {
+        item = ValueReader<T>::read(text.substr(start, end - start));
+      }
+      if (!item) badList(at, " item=", items.size() + 1);
+      items.push_back(std::move(*item));
+      if (end == text.size()) break;
+      // The separator: whitespace, or one comma with whitespace around it.
+      // The value is trimmed, so one that reaches the end ends in a comma,
+      // and an empty item follows.
+      while (detail::isXmlSpace(text[end])) ++end;
+      if (text[end] == u',') {
+        ++end;
+        while (end < text.size() && detail::isXmlSpace(text[end])) ++end;
+      }
+      start = end;
+    }
+    if (items.size() < count.min() || items.size() > count.max()) {
+      badList(at, " count=", items.size());
+    }
+    return items;
+  }
+
+  // Throws the bad value of the list at `at`, naming `what` and `number`.
+  [[noreturn]] void badList(XMLSize_t at, const char* what,
+                            std::size_t number) const {
+    detail::Message message =
+        about("Bad value.", view(attributes_->getQName(at)),
+              attributes_->getValue(at));
+    message << what << number;
+    throw message.error(CreateError::Kind::kBadValue);
+  }
+
+  // The message `what` about the attribute `name`, with its value when it
+  // has one.
+  detail::Message about(const char* what, std::u16string_view name,
+                        const XMLCh* value) const {
     detail::Message message(what);
     message << " : element=" << oneLine(view(qualifiedName_))
             << " attribute=" << oneLine(name);
     if (value != nullptr) message << " value=" << oneLine(value);
+    return message;
+  }
+
+  // Throws `what` about the attribute `name`, and its value when it has one.
+  [[noreturn]] void fail(const char* what, std::u16string_view name,
+                         const XMLCh* value, CreateError::Kind kind) const {
     // The factory places it where the parser stands: at this element.
-    throw message.error(kind);
+    throw about(what, name, value).error(kind);
   }
 
   const xercesc::Attributes* attributes_;
