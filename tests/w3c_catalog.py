@@ -3,7 +3,8 @@
 conformance suite against the suite's catalog, and the content of every
 valid document it builds against Python's expat.
 
-Usage: w3c_catalog.py ZIP UNPACK_DIR OUTCOMES_TOOL
+Usage: w3c_catalog.py ZIP UNPACK_DIR OUTCOMES_TOOL [--entities]
+With --entities, the factory expands internal entities.
 Exits 77 (skipped) when ZIP does not exist.
 """
 import os
@@ -44,6 +45,14 @@ KNOWN = {
                     "duplicate attribute: known parser behaviour",
     "rmt-ns-e1.0-13c": "the parser accepts an element named with the prefix "
                        "xmlns: known parser behaviour",
+}
+
+# Where the parser reads a valid document's content otherwise than expat, in
+# documents that only expanding internal entities lets the factory build.
+CONTENT_KNOWN_WITH_ENTITIES = {
+    "sa02": "the parser does not normalize an attribute of an enumerated "
+            "type, ' nonce ', when it does not validate: known parser "
+            "behaviour",
 }
 
 
@@ -124,6 +133,9 @@ def expat_content(path):
 
 def main():
     archive, unpacked, tool = sys.argv[1:4]
+    options = sys.argv[4:]
+    content_known = (CONTENT_KNOWN_WITH_ENTITIES if "--entities" in options
+                     else {})
     if not os.path.exists(archive):
         print(f"skipped: {archive} is not there")
         return 77
@@ -133,8 +145,8 @@ def main():
             zipped.extractall(unpacked)
     tests = [test for test in load_catalog(root) if applies(test)]
     paths = "".join(test["path"] + "\n" for test in tests)
-    result = subprocess.run([tool], input=paths.encode(), capture_output=True,
-                            check=True)
+    result = subprocess.run([tool] + options, input=paths.encode(),
+                            capture_output=True, check=True)
     outcomes = {}
     for line in result.stdout.decode("utf-8").splitlines():
         path, kind, detail = line.split("\t", 2)
@@ -178,10 +190,18 @@ def main():
                 figures["unreadable"] += 1
                 continue
             figures["compared"] += 1
+            if ident in content_known:
+                seen_known.add(ident)
+                if expected == detail:
+                    problems.append(f"{ident}: listed as known, but its "
+                                    "content agrees now")
+                figures["compared"] -= 1
+                figures["known"] += 1
+                continue
             if expected != detail:
                 problems.append(f"{ident}: content differs\n  factory: "
                                 f"{detail}\n  expat:   {expected}")
-    for ident in sorted(set(KNOWN) - seen_known):
+    for ident in sorted((set(KNOWN) | set(content_known)) - seen_known):
         problems.append(f"{ident}: listed as known, but not in the suite")
     for problem in problems:
         print(problem)

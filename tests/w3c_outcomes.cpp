@@ -39,11 +39,12 @@ class RecordingFactory
     : public xmlfactory::FactoryUsingXml<Element,
                                          xmlfactory::CreatorUsingXml<Element>> {
  public:
-  RecordingFactory()
+  explicit RecordingFactory(xmlfactory::Entities entities)
       : FactoryUsingXml(
             xmlfactory::FactoryOptions()
                 .withText(xmlfactory::TextRuns::kAll)
-                .withUnknown(xmlfactory::UnknownElements::kFallback)) {
+                .withUnknown(xmlfactory::UnknownElements::kFallback)
+                .withEntities(entities)) {
     // Every element is unknown, and recorded as it is.
     setFallback([](const xmlfactory::Element& element) {
       return record(element.qualifiedName().data(), element.attributes());
@@ -169,11 +170,15 @@ const char* kindOf(const xmlfactory::CreateError& error) {
 
 }  // namespace
 
-int main() {
+// Reads the paths of documents on standard input, and writes each one's
+// outcome. With "--entities", internal entities are expanded.
+int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
+  const bool entities = argc > 1 && std::string(argv[1]) == "--entities";
   xercesc::XMLPlatformUtils::Initialize();
   {
-    RecordingFactory factory;
+    RecordingFactory factory(entities ? xmlfactory::Entities::kExpand
+                                      : xmlfactory::Entities::kRefuse);
     std::string path;
     while (std::getline(std::cin, path)) {
       std::string line = path + "\t";

@@ -114,7 +114,7 @@ struct FactoryOptions {
   /// Under `ElementKey::kNamespace`, the namespace of the elements that are
   /// in none, as if the document declared it as its default; empty for
   /// none. The factory keeps a copy.
-  std::u16string_view defaultNamespace;
+  std::u16string_view defaultNamespace{};
   /// Whether internal entities may be declared and expanded.
   Entities entities = Entities::kRefuse;
   /// The most that entities may expand a document: the text they produce,

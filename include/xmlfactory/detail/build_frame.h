@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <xercesc/sax/Locator.hpp>
+#include <xmlfactory/detail/entity_budget.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/file_opener.h>
 #include <xmlfactory/detail/id_index.h>
@@ -73,6 +74,8 @@ struct BuildFrame {
   // The index that this build's ids go to, and its scope there.
   IdIndex<Product>* ids = nullptr;
   std::size_t scope = 0;
+  // What the document's internal entities may still produce.
+  EntityBudget entities;
   // While references are resolved: the reference that runs, whose place a
   // reference asked for by its `use` takes.
   const typename IdIndex<Product>::Reference* resolving = nullptr;

@@ -24,6 +24,7 @@
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
+#include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/parser_pool.h>
 #include <xmlfactory/detail/references.h>
 #include <xmlfactory/detail/source_input.h>
@@ -53,8 +54,18 @@ class BuildState final : public Builder<Product> {
   using Index = IdIndex<Product>;
 
   // Builds for `factory` with `options`.
+  // @throws std::invalid_argument for a default namespace without namespace
+  //   keys, which would never be used.
   BuildState(Owner& factory, const FactoryOptions& options)
-      : owner(factory), settings(options), parsers(*this) {}
+      : owner(factory),
+        defaultNamespace(options.defaultNamespace),
+        settings(options.withDefaultNamespace(defaultNamespace)),
+        parsers(*this) {
+    if (!defaultNamespace.empty() && settings.keys != ElementKey::kNamespace) {
+      throw std::invalid_argument(
+          "defaultNamespace: keys are not namespaces (FactoryOptions::keys)");
+    }
+  }
   BuildState(const BuildState&) = delete;
   BuildState& operator=(const BuildState&) = delete;
 
@@ -130,6 +141,9 @@ class BuildState final : public Builder<Product> {
   // Keeps where the parser stands, which places the callbacks' errors.
   void setLocator(const xercesc::Locator* locator) {
     current->locator = locator;
+    if (settings.entities == Entities::kExpand) {
+      parsers.at(level - 1).memory.watch(locator);
+    }
   }
 
   // Notes that the parser reached the end of the document.
@@ -150,8 +164,12 @@ class BuildState final : public Builder<Product> {
       return;
     }
     flushText();
+    if (frame.entities.active()) frame.entities.chargeAttributes(textOf(attrs));
     const XMLCh* key = qname;
     if (settings.keys == ElementKey::kNamespace) {
+      if (*uri == 0 && !defaultNamespace.empty()) {
+        uri = defaultNamespace.c_str();
+      }
       frame.key.clear();
       if (*uri != 0) frame.key.append(1, u'{').append(uri).append(1, u'}');
       frame.key.append(localname);
@@ -241,12 +259,26 @@ class BuildState final : public Builder<Product> {
     return frame.stack.top();
   }
 
-  // Refuses a DOCTYPE that names an external DTD: what it declares would
-  // be silently missing, since the reader never reads it.
+  // Refuses a DOCTYPE that names an external DTD, unless the options say to
+  // go on without it: what it declares would be missing, since the reader
+  // never reads it.
   void startDTD(const XMLCh* systemId) {
-    if (systemId == nullptr) return;
+    if (systemId == nullptr || settings.externalDtd == ExternalDtd::kIgnore) {
+      return;
+    }
     throw(Message("External DTD not allowed. : systemId=") << oneLine(systemId))
         .error(CreateError::Kind::kExternalDtd);
+  }
+
+  // Declares the internal entity `name` with the text `value`, when the
+  // options let internal general entities through; refuses it otherwise.
+  void declareEntity(const XMLCh* name, const XMLCh* value) {
+    // A parameter entity's name starts with '%'.
+    if (settings.entities != Entities::kExpand || *name == u'%') {
+      refuseEntity(name);
+    }
+    Frame& frame = *current;
+    frame.entities.declare(viewOf(name), viewOf(value), frame.place());
   }
 
   // Refuses the declaration of the entity `name`, general or parameter.
@@ -254,6 +286,21 @@ class BuildState final : public Builder<Product> {
     throw(Message("Entity declaration not allowed. : name=") << oneLine(name))
         .error(CreateError::Kind::kEntityDeclaration);
   }
+
+  // Reckons what the entities declared may produce, once all are known.
+  void endDTD() {
+    if (current->entities.active()) current->entities.endDeclarations();
+  }
+
+  // Charges the expansion of the entity `name` in content.
+  void startEntity(const XMLCh* name) {
+    if (settings.entities == Entities::kExpand) {
+      current->entities.enter(viewOf(name));
+    }
+  }
+
+  // Ends the expansion that `startEntity` charged.
+  void endEntity() { current->entities.leave(); }
 
   // Gathers text for the innermost product, as the options say: nothing
   // when text is not asked for, nothing without a product to take it.
@@ -374,6 +421,9 @@ class BuildState final : public Builder<Product> {
     inner.errors = ErrorList(settings.maxErrors);
     inner.stop.setDocument(inner.document.name);
     inner.ids = settings.ids == Ids::kIndex ? ids : nullptr;
+    if (settings.entities == Entities::kExpand) {
+      inner.entities.start(settings, inner.document.bytes);
+    }
     inner.scope = scope;
     struct Restore {
       BuildState& state;
@@ -390,12 +440,15 @@ class BuildState final : public Builder<Product> {
     current = &inner;
     ++level;
     bool parsed = false;
+    const ParseMemory* memory = nullptr;
     try {
       auto& parser = parsers.at(level - 1);
+      memory = &parser.memory;
       parse(*parser.reader, parser.memory);
       parsed = true;
     } catch (...) {
       inner.stop.keepParserFailure();
+      if (memory != nullptr && memory->refusedBlock()) refuseBlock(*memory);
     }
     // The parser's locator is gone with the parse.
     inner.locator = nullptr;
@@ -425,6 +478,35 @@ class BuildState final : public Builder<Product> {
       }
       throw;
     }
+  }
+
+  // Keeps, as the failure of the innermost build, that a value the parser
+  // built (an attribute's, where entities expand unseen) outgrew what
+  // entities may produce.
+  void refuseBlock(const ParseMemory& memory) noexcept {
+    Frame& frame = *current;
+    try {
+      CreateError error =
+          (Message("Entity expansion too large. : limit=")
+           << settings.maxEntityBytes)
+              .error(CreateError::Kind::kEntityExpansion);
+      if (memory.refusedAtLine() != 0) {
+        ErrorPlace::set(error, frame.document.name, memory.refusedAtLine(),
+                        memory.refusedAtColumn());
+      }
+      frame.stop.keepInstead(error);
+    } catch (...) {
+      // Out of memory, as the parser found.
+    }
+  }
+
+  // The length of the values of `attributes`, in UTF-16 code units.
+  static std::uint64_t textOf(const xercesc::Attributes& attributes) {
+    std::uint64_t units = 0;
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+      units += std::char_traits<XMLCh>::length(attributes.getValue(i));
+    }
+    return units;
   }
 
   // Counts one more element read by the outermost build under way.
@@ -537,6 +619,8 @@ class BuildState final : public Builder<Product> {
   }
 
   Owner& owner;
+  // The factory's own copy of the options' default namespace.
+  const std::u16string defaultNamespace;
   const FactoryOptions settings;
   // The frame that callbacks outside any build use.
   Frame idle;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -35,9 +36,35 @@ class ParseMemory : public xercesc::MemoryManager {
     return xercesc::XMLPlatformUtils::fgMemoryManager;
   }
 
+  // Refuses every block larger than `bytes` from now on, as if memory ran
+  // out, noting where `watch`'s locator stood: no single value the parser
+  // builds (an attribute's, expanded) may grow past it.
+  void limitBlocks(std::size_t bytes) noexcept { largest = bytes; }
+
+  // Watches `locator` for where a block is refused, and forgets any refusal.
+  void watch(const xercesc::Locator* locator) noexcept {
+    where = locator;
+    refusedLine = 0;
+    refusedColumn = 0;
+    refused = false;
+  }
+
+  // Whether a block was refused for its size, and where the parser stood.
+  bool refusedBlock() const noexcept { return refused; }
+  std::uint64_t refusedAtLine() const noexcept { return refusedLine; }
+  std::uint64_t refusedAtColumn() const noexcept { return refusedColumn; }
+
   // Allocates `size` bytes, as the parser's own manager would.
   // A size that leaves no room for the header is more than there is.
   void* allocate(XMLSize_t size) override {
+    if (size > largest) {
+      refused = true;
+      if (where != nullptr) {
+        refusedLine = where->getLineNumber();
+        refusedColumn = where->getColumnNumber();
+      }
+      throw xercesc::OutOfMemoryException();
+    }
     if (size > SIZE_MAX - sizeof(Header)) {
       throw xercesc::OutOfMemoryException();
     }
@@ -73,6 +100,11 @@ class ParseMemory : public xercesc::MemoryManager {
 
   // The list's own head: the list is empty when it points to itself.
   Header blocks{&blocks, &blocks};
+  std::size_t largest = SIZE_MAX;
+  const xercesc::Locator* where = nullptr;
+  bool refused = false;
+  std::uint64_t refusedLine = 0;
+  std::uint64_t refusedColumn = 0;
 };
 
 }  // namespace detail

@@ -2,6 +2,7 @@
 #define XMLFACTORY_DETAIL_PARSER_POOL_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/reader.h>
 #include <xmlfactory/detail/relay.h>
+#include <xmlfactory/factory_options.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -25,13 +27,29 @@ class ParserPool {
   struct Parser {
     explicit Parser(State& state)
         : relay(state),
-          reader(
-              makeReader(memory, securityManager, relay, kAllGuards, &relay)) {}
+          reader(makeReader(
+              memory, securityManager, relay, kAllGuards, &relay,
+              state.options().externalDtd == ExternalDtd::kIgnore)) {
+      const FactoryOptions& options = state.options();
+      // No value that the parser builds may outgrow what entities may
+      // produce: an attribute's is built whole before it is seen.
+      if (options.entities == Entities::kExpand) {
+        memory.limitBlocks(blockLimit(options.maxEntityBytes));
+      }
+    }
     ParseMemory memory;
     xercesc::SecurityManager securityManager;
     Relay<State> relay;
     std::unique_ptr<xercesc::SAX2XMLReader> reader;
   };
+
+  // The largest block that a parse which expands entities may take: the
+  // most they may produce, as UTF-16, and room besides.
+  static constexpr std::size_t blockLimit(std::uint64_t units) {
+    const std::uint64_t most = (SIZE_MAX - (std::size_t{1} << 20)) / 2;
+    return static_cast<std::size_t>(units < most ? units : most) * 2 +
+           (std::size_t{1} << 20);
+  }
 
   explicit ParserPool(State& state) : state_(state) {}
   ParserPool(const ParserPool&) = delete;

@@ -3,12 +3,18 @@
 
 #include <memory>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/framework/XMLErrorReporter.hpp>
+#include <xercesc/framework/XMLValidityCodes.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 namespace xmlfactory {
@@ -29,16 +35,75 @@ enum ReaderGuard : unsigned {
   kAllGuards = (1u << 4) - 1,
 };
 
+// Gives the reader an empty document for the external DTD subset, which it
+// asks for when it validates: nothing is opened or fetched. It is asked for
+// nothing else, since every external entity is refused at its declaration.
+class EmptyExternalSubset final : public xercesc::EntityResolver {
+ public:
+  explicit EmptyExternalSubset(xercesc::MemoryManager& memory)
+      : memory_(memory) {}
+
+  xercesc::InputSource* resolveEntity(const XMLCh* const /*publicId*/,
+                                      const XMLCh* const systemId) override {
+    static const XMLByte nothing[1] = {0};
+    return new (&memory_) xercesc::MemBufInputSource(
+        nothing, 0, systemId != nullptr ? systemId : u"", false, &memory_);
+  }
+
+ private:
+  xercesc::MemoryManager& memory_;
+};
+
+// A reader for documents whose external DTD is named and never read. It
+// validates against the DTD it has (the internal subset, and an empty
+// external one) only to learn of references to entities that no
+// declaration gives, which a reader that does not validate drops without a
+// word: such a reference ends the parse where it stands. Every other
+// complaint of validity is dropped, since the DTD that would settle it was
+// never read.
+class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
+ public:
+  explicit ExternalDtdIgnored(xercesc::MemoryManager& memory)
+      : SAX2XMLReaderImpl(&memory), subset_(memory) {
+    setEntityResolver(&subset_);
+    setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true);
+    // Only a document with a DOCTYPE is validated.
+    setFeature(xercesc::XMLUni::fgXercesDynamic, true);
+    setFeature(xercesc::XMLUni::fgXercesSchema, false);
+  }
+
+  void error(const unsigned int code, const XMLCh* const domain,
+             const xercesc::XMLErrorReporter::ErrTypes type,
+             const XMLCh* const text, const XMLCh* const systemId,
+             const XMLCh* const publicId, const XMLFileLoc line,
+             const XMLFileLoc column) override {
+    xercesc::XMLErrorReporter::ErrTypes severity = type;
+    if (xercesc::XMLString::equals(domain, xercesc::XMLUni::fgValidityDomain)) {
+      if (code != xercesc::XMLValid::VC_EntityNotFound) return;
+      severity = xercesc::XMLErrorReporter::ErrType_Fatal;
+    }
+    SAX2XMLReaderImpl::error(code, domain, severity, text, systemId, publicId,
+                             line, column);
+  }
+
+ private:
+  EmptyExternalSubset subset_;
+};
+
 // Makes a SAX2 reader that allocates from `memory` and reports everything to
 // `handler` (lexical events to `lexical`, when given), with the `guards` in
 // force: by default all of them, so that it reads the document alone.
+// With `ignoreExternalDtd`, a DOCTYPE's external DTD is taken as empty.
 // `memory`, `securityManager` and `lexical` must outlive the reader.
 inline std::unique_ptr<xercesc::SAX2XMLReader> makeReader(
     xercesc::MemoryManager& memory, xercesc::SecurityManager& securityManager,
     xercesc::DefaultHandler& handler, unsigned guards = kAllGuards,
-    xercesc::LexicalHandler* lexical = nullptr) {
+    xercesc::LexicalHandler* lexical = nullptr,
+    bool ignoreExternalDtd = false) {
   std::unique_ptr<xercesc::SAX2XMLReader> reader(
-      xercesc::XMLReaderFactory::createXMLReader(&memory));
+      ignoreExternalDtd
+          ? new (&memory) ExternalDtdIgnored(memory)
+          : xercesc::XMLReaderFactory::createXMLReader(&memory));
   reader->setContentHandler(&handler);
   reader->setErrorHandler(&handler);
   reader->setDeclarationHandler(&handler);

@@ -12,7 +12,7 @@ namespace detail {
 
 // The reader's handler for the build state `State`: it hands the events
 // that build (elements, text, comments, processing instructions, the
-// refusals of the DTD) to the state, and keeps whatever the state or the
+// declarations of the DTD) to the state, and keeps whatever the state or the
 // factory's hooks throw, so that nothing the parser might swallow or
 // rewrite reaches it. It also notes the end of the document and the errors
 // the parser goes on from.
@@ -66,15 +66,24 @@ class Relay final : public xercesc::DefaultHandler {
                 const XMLCh* const systemId) override {
     state.guarded([&] { state.startDTD(systemId); });
   }
+  void endDTD() override {
+    state.guarded([&] { state.endDTD(); });
+  }
   void internalEntityDecl(const XMLCh* const name,
-                          const XMLCh* const /*value*/) override {
-    state.guarded([&] { state.refuseEntity(name); });
+                          const XMLCh* const value) override {
+    state.guarded([&] { state.declareEntity(name, value); });
   }
   void externalEntityDecl(const XMLCh* const name,
                           const XMLCh* const /*publicId*/,
                           const XMLCh* const /*systemId*/) override {
     state.guarded([&] { state.refuseEntity(name); });
   }
+  // Internal entities that the options let through are charged as the
+  // reader expands them in content.
+  void startEntity(const XMLCh* const name) override {
+    state.guarded([&] { state.startEntity(name); });
+  }
+  void endEntity(const XMLCh* const /*name*/) override { state.endEntity(); }
 
  private:
   State& state;

@@ -79,6 +79,16 @@ class StopReason {
                CreateError::Kind::kParseError);
   }
 
+  // Keeps `error` as the cause, instead of running out of memory.
+  void keepInstead(const CreateError& error) noexcept {
+    try {
+      thrown_ = std::make_exception_ptr(error);
+      outOfMemory_ = false;
+    } catch (...) {
+      outOfMemory_ = true;
+    }
+  }
+
   // Names the document whose parse this is, for the parser's errors.
   void setDocument(const std::string& document) noexcept {
     document_ = &document;

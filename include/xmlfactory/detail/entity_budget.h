@@ -1,0 +1,166 @@
+#ifndef XMLFACTORY_DETAIL_ENTITY_BUDGET_H_
+#define XMLFACTORY_DETAIL_ENTITY_BUDGET_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/error_place.h>
+#include <xmlfactory/detail/message.h>
+#include <xmlfactory/factory_options.h>
+#include <xmlfactory/place.h>
+#include <xmlfactory/text/narrow_text.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// What the internal entities of one document may produce: the text of
+// their references, in UTF-16 code units, held to a total and, once past a
+// threshold, to a ratio of the document's bytes.
+//
+// The size of each entity is reckoned from the declarations when the DTD
+// ends, before any reference in content is read, so that an entity which
+// would expand past the total (the nested attack) is refused at its
+// declaration. A reference in content is charged its entity's size before
+// the reader expands it (the wide attack). The reader does not say which
+// part of an attribute value an entity gave, so in a document that
+// declares entities every attribute value is charged whole.
+class EntityBudget {
+ public:
+  // Starts a document of `bytes` bytes (0 when unknown: then only the total
+  // holds) under `options`.
+  void start(const FactoryOptions& options, std::uint64_t bytes) {
+    total_ = options.maxEntityBytes;
+    ratio_ = options.maxEntityRatio;
+    threshold_ = options.entityRatioThreshold;
+    bytes_ = bytes;
+    produced_ = 0;
+    depth_ = 0;
+    entities_.clear();
+  }
+
+  // Whether the document declared an entity.
+  bool active() const noexcept { return !entities_.empty(); }
+
+  // Declares the entity `name` with the replacement text `value`, at
+  // `place`. The first declaration binds, as the reader keeps it.
+  void declare(std::u16string_view name, std::u16string_view value,
+               Place place) {
+    entities_.try_emplace(std::u16string(name),
+                          Entity{std::u16string(value), std::move(place)});
+  }
+
+  // Reckons the size of each entity, once all are declared.
+  // @throws CreateError of kind `kEntityExpansion`, placed at the
+  //   declaration of the first entity whose size is past a limit.
+  void endDeclarations() {
+    for (auto& [name, entity] : entities_) {
+      const std::uint64_t size = sizeOf(entity);
+      if (size > total_ || pastRatio(size)) {
+        CreateError error = refusal(name, size > total_);
+        ErrorPlace::set(error, entity.place.document, entity.place.line,
+                        entity.place.column);
+        throw error;
+      }
+    }
+  }
+
+  // Charges a reference to `name` in content, before it is expanded; a
+  // reference within an entity was charged with it.
+  // @throws CreateError of kind `kEntityExpansion` past a limit.
+  void enter(std::u16string_view name) {
+    if (depth_++ > 0) return;
+    const auto found = entities_.find(name);
+    // The external subset and undeclared names produce nothing here.
+    if (found == entities_.end()) return;
+    charge(found->first, found->second.size);
+  }
+
+  // Ends the reference that `enter` began.
+  void leave() noexcept {
+    if (depth_ > 0) --depth_;
+  }
+
+  // Charges `units` of attribute text, which entities may have given.
+  void chargeAttributes(std::uint64_t units) { charge(u"", units); }
+
+ private:
+  struct Entity {
+    std::u16string value;
+    Place place;
+    // The size of the expansion: unknown while 0 and not `sized`.
+    std::uint64_t size = 0;
+    bool sized = false;
+    bool sizing = false;
+  };
+
+  // The size of `entity`'s expansion, each reference in it counted as the
+  // size of its entity, at most one past the total. A reference that the
+  // reader will refuse (undeclared, or to itself) counts as written.
+  std::uint64_t sizeOf(Entity& entity) {
+    if (entity.sized || entity.sizing) return entity.size;
+    entity.sizing = true;
+    std::uint64_t size = 0;
+    const std::u16string& value = entity.value;
+    for (std::size_t i = 0; i < value.size() && size <= total_; ++i) {
+      std::uint64_t piece = 1;
+      if (value[i] == u'&' && i + 1 < value.size() && value[i + 1] != u'#') {
+        const std::size_t end = value.find(u';', i);
+        if (end != std::u16string::npos) {
+          const std::u16string_view name(value.data() + i + 1, end - i - 1);
+          const auto found = entities_.find(name);
+          piece = found != entities_.end() && !found->second.sizing
+                      ? sizeOf(found->second)
+                      : end - i + 1;
+          i = end;
+        }
+      }
+      size = piece > total_ - size + 1 ? total_ + 1 : size + piece;
+    }
+    entity.sizing = false;
+    entity.sized = true;
+    entity.size = size;
+    return size;
+  }
+
+  // Whether `produced` units are past the ratio, once past the threshold.
+  bool pastRatio(std::uint64_t produced) const noexcept {
+    if (bytes_ == 0 || produced <= threshold_) return false;
+    return ratio_ == 0 || produced / ratio_ >= bytes_;
+  }
+
+  void charge(std::u16string_view name, std::uint64_t units) {
+    produced_ = units > total_ - produced_ ? total_ + 1 : produced_ + units;
+    if (produced_ > total_) throw refusal(name, true);
+    if (pastRatio(produced_)) throw refusal(name, false);
+  }
+
+  // The refusal of the expansion of `name` (none for attribute text): past
+  // the total, or else past the ratio.
+  CreateError refusal(std::u16string_view name, bool overTotal) const {
+    Message message("Entity expansion too large. :");
+    if (!name.empty()) message << " name=" << oneLine(name);
+    if (overTotal) {
+      message << " limit=" << total_;
+    } else {
+      message << " ratio=" << ratio_;
+    }
+    return message.error(CreateError::Kind::kEntityExpansion);
+  }
+
+  std::uint64_t total_ = 0;
+  std::uint64_t ratio_ = 0;
+  std::uint64_t threshold_ = 0;
+  std::uint64_t bytes_ = 0;
+  std::uint64_t produced_ = 0;
+  std::size_t depth_ = 0;
+  std::map<std::u16string, Entity, std::less<>> entities_;
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_ENTITY_BUDGET_H_
