@@ -75,17 +75,29 @@ class ItemCreator : public xmlfactory::CreatorUsingXml<Item> {
 // Ref element refers to the item of the id in its "to" attribute, a
 // SpecialRef to a Special one, which a Special element makes. Errors of
 // content are collected, up to 8; the text "!" and a child named Fail are
-// refused. A build reads at most 5,000 elements.
+// refused. A build reads at most 5,000 elements. A DOCTYPE may name an
+// external DTD, which is never read, and declare internal entities, which
+// expand under small limits.
 class ItemFactory
     : public xmlfactory::FactoryUsingXml<Item,
                                          xmlfactory::CreatorUsingXml<Item>> {
  public:
   ItemFactory()
-      : FactoryUsingXml({xmlfactory::ElementKey::kNamespace,
-                         xmlfactory::TextRuns::kAll, 10000, 16,
-                         std::size_t{1} << 26,
-                         xmlfactory::UnknownElements::kFallback, 8, 5000,
-                         xmlfactory::Ids::kIndex}) {
+      : FactoryUsingXml(
+            xmlfactory::FactoryOptions()
+                .withKeys(xmlfactory::ElementKey::kNamespace)
+                .withText(xmlfactory::TextRuns::kAll)
+                .withUnknown(xmlfactory::UnknownElements::kFallback)
+                .withMaxErrors(8)
+                .withMaxElements(5000)
+                .withIds(xmlfactory::Ids::kIndex)
+                // Entities held to limits small enough that the fuzzer
+                // meets them.
+                .withExternalDtd(xmlfactory::ExternalDtd::kIgnore)
+                .withEntities(xmlfactory::Entities::kExpand)
+                .withMaxEntityBytes(std::uint64_t{1} << 20)
+                .withEntityRatioThreshold(std::uint64_t{1} << 16)
+                .withMaxEntityRatio(50)) {
     for (const XMLCh* key : {u"Group", u"{urn:fuzz}Group", u"{urn:fuzz}Text",
                              u"Include", u"Inline"}) {
       addCreator(std::make_unique<ItemCreator>(*this, key));
