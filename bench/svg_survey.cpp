@@ -5,8 +5,11 @@
 // hold; "lenient" ignores external DTDs, takes elements in no namespace as
 // SVG, expands internal entities, keeps the first of repeated ids and passes
 // over references to ids that no element has (where the library offers
-// optional references). The paths of the files come from standard input, one
-// a line, so that any number of them fit. Each file is built with
+// optional references). "lenient-no-OPTION" is lenient with one of these
+// left at its default, OPTION being dtd, namespace, entities, ids or
+// references: it tells which files need that option, since a file's first
+// error can hide the others. The paths of the files come from standard input,
+// one a line, so that any number of them fit. Each file is built with
 // create(path), and one line is printed for it, flushed at once so that a
 // caller can tell where a run stopped:
 //
@@ -18,7 +21,7 @@
 // exception) and ERROR that error as formatError writes it. A summary by
 // cause goes to standard error at the end.
 //
-// Usage: svg_survey strict|lenient < PATHS
+// Usage: svg_survey strict|lenient|lenient-no-OPTION < PATHS
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
@@ -390,12 +393,39 @@ std::optional<std::pair<std::string, std::string>> load(
   }
 }
 
+// The options and whether references may be missing, for `mode`; nothing
+// for a mode that does not exist.
+std::optional<std::pair<xmlfactory::FactoryOptions, bool>> settings(
+    const std::string& mode) {
+  const xmlfactory::FactoryOptions strict = kStrict;
+  xmlfactory::FactoryOptions options = kLenient;
+  bool optionalReferences = true;
+  if (mode == "strict") {
+    return std::pair(strict, false);
+  } else if (mode == "lenient-no-dtd") {
+    options.externalDtd = strict.externalDtd;
+  } else if (mode == "lenient-no-namespace") {
+    options.defaultNamespace = strict.defaultNamespace;
+  } else if (mode == "lenient-no-entities") {
+    options.entities = strict.entities;
+  } else if (mode == "lenient-no-ids") {
+    options.duplicateIds = strict.duplicateIds;
+  } else if (mode == "lenient-no-references") {
+    optionalReferences = false;
+  } else if (mode != "lenient") {
+    return std::nullopt;
+  }
+  return std::pair(options, optionalReferences);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 2 ? argv[1] : "";
-  if (mode != "strict" && mode != "lenient") {
-    std::cerr << "usage: svg_survey strict|lenient < PATHS\n";
+  const auto chosen = settings(mode);
+  if (!chosen) {
+    std::cerr << "usage: svg_survey strict|lenient|lenient-no-OPTION < PATHS\n"
+                 "OPTION: dtd, namespace, entities, ids or references\n";
     return 2;
   }
   try {
@@ -404,11 +434,10 @@ int main(int argc, char** argv) {
     std::cerr << "svg_survey: the parser library did not start\n";
     return 1;
   }
-  const bool lenient = mode == "lenient";
   std::size_t files = 0;
   std::map<std::string, std::size_t> causes;
   {
-    SvgFactory factory(lenient ? kLenient : kStrict, lenient);
+    SvgFactory factory(chosen->first, chosen->second);
     std::string path;
     while (std::getline(std::cin, path)) {
       if (path.empty()) continue;
@@ -434,7 +463,7 @@ int main(int argc, char** argv) {
   for (const auto& [cause, count] : causes) refused += count;
   std::cerr << mode << ": " << files << " files, " << files - refused
             << " loaded, " << refused << " refused";
-  if (lenient) {
+  if (chosen->second) {
     std::cerr << (kOptionalReferences
                       ? " (references to missing ids passed over)"
                       : " (the library has no optional references yet)");
