@@ -43,7 +43,7 @@ packages=(
 scripts/install-deps.sh libxml2-utils "${packages[@]}"
 
 # What was built: the commit, and whether the library had edits beyond it.
-commit=$(git log --oneline | head -n 1 | cut -c1-60)
+commit=$(git log -1 --format='%h %s' | cut -c1-60)
 edited=$(git status --porcelain -- include | wc -l)
 build=build/svg-survey
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DXMLFACTORY_TESTS=OFF \
