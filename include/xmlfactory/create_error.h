@@ -17,7 +17,8 @@ namespace detail {
 struct ErrorPlace;
 }  // namespace detail
 
-/// The one exception by which every failure to build is reported.
+/// The one exception by which every failure to build is reported; a warning
+/// that a build keeps is one too, never thrown.
 class CreateError : public std::runtime_error {
  public:
   /// The kinds of failure: one for each message of the library.
@@ -48,6 +49,12 @@ class CreateError : public std::runtime_error {
     kEntityExpansion,    ///< "Entity expansion too large. : ..."
   };
 
+  /// Whether a build failed of it, or a vocabulary tolerated it and went on.
+  enum class Severity {
+    kError,    ///< the build failed
+    kWarning,  ///< the build went on: one of its warnings
+  };
+
   /// Makes an error with `message` and no place in a document.
   explicit CreateError(const std::string& message, Kind kind = Kind::kCreator)
       : std::runtime_error(message), kind_(kind) {}
@@ -74,6 +81,10 @@ class CreateError : public std::runtime_error {
   /// Returns the kind of failure; a program can act on it without reading
   /// the message.
   Kind kind() const noexcept { return kind_; }
+
+  /// Returns whether this is an error, as every exception is, or a warning
+  /// that a build kept.
+  Severity severity() const noexcept { return severity_; }
 
   /// Returns the line of the document where the build failed, counted from
   /// 1, or 0 when the failure has no place in a document.
@@ -111,6 +122,7 @@ class CreateError : public std::runtime_error {
   friend struct detail::ErrorPlace;
 
   Kind kind_;
+  Severity severity_ = Severity::kError;
   std::uint64_t line_ = 0;
   std::uint64_t column_ = 0;
   std::string document_;
@@ -180,8 +192,9 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
 
 /// Writes `error` on one line as compilers and linters do, so that editors
 /// can jump to it: `document:line:column: kind: message`, in UTF-8 whatever
-/// the process locale. The document is left out when it has no name, and
-/// the line and column when it has no place.
+/// the process locale; a warning as `document:line:column: warning: kind:
+/// message`. The document is left out when it has no name, and the line and
+/// column when it has no place.
 inline std::string formatError(const CreateError& error) {
   std::string line = error.document();
   for (char& c : line) {
@@ -193,6 +206,7 @@ inline std::string formatError(const CreateError& error) {
             std::to_string(error.column()) + ':';
   }
   if (!line.empty()) line += ' ';
+  if (error.severity() == CreateError::Severity::kWarning) line += "warning: ";
   line.append(to_string(error.kind())).append(": ");
   return line.append(error.utf8_ ? *error.utf8_ : std::string(error.what()));
 }

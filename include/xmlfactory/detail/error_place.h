@@ -57,6 +57,11 @@ struct ErrorPlace {
     }
   }
 
+  // Makes `error` a warning.
+  static void markWarning(CreateError& error) noexcept {
+    error.severity_ = CreateError::Severity::kWarning;
+  }
+
   static void attach(CreateError& error,
                      std::shared_ptr<const std::vector<CreateError>> list) {
     error.errors_ = std::move(list);
