@@ -38,12 +38,32 @@ class ElementOf : public Element {
   /// `FactoryUsingXml::refer` does. `use` may be move-only.
   template <class T, class Use>
   void refer(std::u16string_view id, Use use) const {
-    builder_->refer(id, [use = std::move(use)](Product& product) mutable {
-      T* wanted = dynamic_cast<T*>(&product);
-      if (wanted == nullptr) return false;
-      use(*wanted);
-      return true;
-    });
+    builder_->refer(id, detail::wantedOf<T, Product>(std::move(use), false));
+  }
+
+  /// Asks for the product whose element has the id `id`, as `refer` does,
+  /// but that element may be missing: then the build goes on with the
+  /// warning "Unknown id. : id=...", placed here. As
+  /// `FactoryUsingXml::referIfPresent` does.
+  template <class T, class Use>
+  void referIfPresent(std::u16string_view id, Use use) const {
+    builder_->refer(id, detail::wantedOf<T, Product>(std::move(use), true));
+  }
+
+  /// Asks for the product whose element has the id `id`, as
+  /// `referIfPresent(id, use)` does, and calls `otherwise` (which may be
+  /// move-only) instead of `use` when no element has it.
+  template <class T, class Use, class Otherwise>
+  void referIfPresent(std::u16string_view id, Use use,
+                      Otherwise otherwise) const {
+    builder_->refer(id, detail::wantedOf<T, Product>(std::move(use), true,
+                                                     std::move(otherwise)));
+  }
+
+  /// Keeps the warning `message` (of kind `kCreator`) for the build, placed
+  /// at this element; the build goes on.
+  void warn(std::string_view message) const {
+    builder_->warn(message, line(), column());
   }
 
  private:

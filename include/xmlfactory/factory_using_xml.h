@@ -252,12 +252,43 @@ class FactoryUsingXml {
   template <class T, class Use>
   void refer(std::u16string_view id, Use use) {
     xmlfactoryBuild_.refer(id,
-                           [use = std::move(use)](Product& product) mutable {
-                             T* wanted = dynamic_cast<T*>(&product);
-                             if (wanted == nullptr) return false;
-                             use(*wanted);
-                             return true;
-                           });
+                           detail::wantedOf<T, Product>(std::move(use), false));
+  }
+
+  /// Asks for the product whose element has the id `id`, as `refer` does,
+  /// but that element may be missing: then `use` is not called, and the
+  /// build goes on with the warning "Unknown id. : id=..." (kind
+  /// `kUnknownId`), placed where the reference was asked for. A product of
+  /// another type than `T` is still the error `kWrongType`.
+  /// @throws std::logic_error as `refer` does.
+  template <class T, class Use>
+  void referIfPresent(std::u16string_view id, Use use) {
+    xmlfactoryBuild_.refer(id,
+                           detail::wantedOf<T, Product>(std::move(use), true));
+  }
+
+  /// Asks for the product whose element has the id `id`, as
+  /// `referIfPresent(id, use)` does, and calls `otherwise` (which may be
+  /// move-only) instead of `use` when no element has it.
+  template <class T, class Use, class Otherwise>
+  void referIfPresent(std::u16string_view id, Use use, Otherwise otherwise) {
+    xmlfactoryBuild_.refer(id, detail::wantedOf<T, Product>(
+                                   std::move(use), true, std::move(otherwise)));
+  }
+
+  /// Returns the warnings of the last build started outside any other (of
+  /// the one under way, during a build), those of its includes and of the
+  /// builds started within it included, in document order: at most the
+  /// options' `maxWarnings`. A failed build's stay here too, until the next
+  /// build starts.
+  const std::vector<CreateError>& warnings() const noexcept {
+    return xmlfactoryBuild_.warningList().kept();
+  }
+
+  /// Returns how many warnings of that build were past `maxWarnings`, and
+  /// not kept.
+  std::size_t warningsNotKept() const noexcept {
+    return xmlfactoryBuild_.warningList().notKept();
   }
 
   /// Sets the folder (a path in the encoding of the process locale) that
@@ -329,6 +360,13 @@ class FactoryUsingXml {
   virtual void processingInstruction(Product* /*product*/,
                                      std::u16string_view /*target*/,
                                      std::u16string_view /*data*/) {}
+
+  /// Keeps the warning `message` (of kind `kCreator`) for the build under
+  /// way, placed where the parser stands (from a reference's `use`, where
+  /// that reference was asked for); the build goes on. For a hook, such as
+  /// an `addText` that drops text.
+  /// @throws std::logic_error outside a build.
+  void warn(std::string_view message) { xmlfactoryBuild_.warn(message, 0, 0); }
 
  private:
   friend class detail::BuildState<Product, FactoryUsingXml>;
@@ -423,8 +461,18 @@ class FactoryUsingXml {
       throw std::logic_error("createTree: ids are off (FactoryOptions::ids)");
     }
     detail::IdMap<Product> ids;
+    const detail::WarningList::Mark mark = xmlfactoryBuild_.warningMark();
     std::unique_ptr<Product> root = build(&ids);
-    return detail::TreeAccess::make(std::move(root), std::move(ids));
+    const detail::WarningList& list = xmlfactoryBuild_.warningList();
+    std::vector<CreateError> warnings;
+    try {
+      warnings = list.keptSince(mark);
+    } catch (const std::bad_alloc&) {
+      throw xmlfactoryBuild_.outOfMemory;
+    }
+    return detail::TreeAccess::make(std::move(root), std::move(ids),
+                                    std::move(warnings),
+                                    list.notKept() - mark.notKept);
   }
 
   // Makes the product of `element`, whose key is `key`, as the policy for

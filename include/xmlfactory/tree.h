@@ -1,9 +1,11 @@
 #ifndef XMLFACTORY_TREE_H_
 #define XMLFACTORY_TREE_H_
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/id_index.h>
@@ -74,6 +76,16 @@ class Tree {
   /// @throws CreateError of kind `kUnknownId` when no element has it.
   const Place& place(std::u16string_view id) const { return entry(id).place; }
 
+  /// Returns the warnings of the build, in document order: at most the
+  /// options' `maxWarnings`, as `FactoryUsingXml::warnings` has them.
+  const std::vector<CreateError>& warnings() const noexcept {
+    return warnings_;
+  }
+
+  /// Returns how many warnings of the build were past `maxWarnings`, and
+  /// not kept.
+  std::size_t warningsNotKept() const noexcept { return warningsNotKept_; }
+
  private:
   friend struct detail::TreeAccess;
 
@@ -94,6 +106,8 @@ class Tree {
   // The root goes last, after the index that points into its tree.
   std::unique_ptr<Product> root_;
   detail::IdMap<Product> ids_;
+  std::vector<CreateError> warnings_;
+  std::size_t warningsNotKept_ = 0;
 };
 
 namespace detail {
@@ -101,10 +115,14 @@ namespace detail {
 // Makes the tree of a build.
 struct TreeAccess {
   template <class Product>
-  static Tree<Product> make(std::unique_ptr<Product> root, IdMap<Product> ids) {
+  static Tree<Product> make(std::unique_ptr<Product> root, IdMap<Product> ids,
+                            std::vector<CreateError> warnings = {},
+                            std::size_t warningsNotKept = 0) {
     Tree<Product> tree;
     tree.root_ = std::move(root);
     tree.ids_ = std::move(ids);
+    tree.warnings_ = std::move(warnings);
+    tree.warningsNotKept_ = warningsNotKept;
     return tree;
   }
 };

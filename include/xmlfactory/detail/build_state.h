@@ -30,6 +30,7 @@
 #include <xmlfactory/detail/source_input.h>
 #include <xmlfactory/detail/stop_reason.h>
 #include <xmlfactory/detail/unique_function.h>
+#include <xmlfactory/detail/warning_list.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_of.h>
 #include <xmlfactory/factory_options.h>
@@ -80,6 +81,7 @@ class BuildState final : public Builder<Product> {
                                  IdMap<Product>* keep = nullptr) {
     Index ids;
     if (level == 0) {
+      warnings.restart(settings.maxWarnings);
       elements = 0;
       const std::uint64_t scaled = 64 * document.bytes;
       budget.reset(scaled > settings.maxIncludeBytes
@@ -193,6 +195,11 @@ class BuildState final : public Builder<Product> {
       // The ids of a product that is not made go with it.
       if (frame.ids != nullptr) frame.ids->rollback(mark);
       frame.skipping = 1;  // passed over, with everything in it
+      // Under kSkip, a product made null is an unknown element skipped.
+      if (made && settings.warnSkipped &&
+          settings.unknown == UnknownElements::kSkip) {
+        warnSkipped(key, element);
+      }
       return;
     }
     frame.starts.push_back({element.line(), element.column(), mark});
@@ -341,12 +348,11 @@ class BuildState final : public Builder<Product> {
     });
   }
 
-  // Keeps a reference of the innermost build to `id`, to be resolved by
-  // `resolve` when the build that owns the index ends: placed where the
+  // Keeps a reference of the innermost build to `id`, to be resolved as
+  // `wanted` says when the build that owns the index ends: placed where the
   // parser stands, or, from a reference's `use`, where that reference is.
   // @throws std::logic_error outside a build, or when ids are off.
-  void refer(std::u16string_view id,
-             UniqueFunction<bool(Product&)> resolve) override {
+  void refer(std::u16string_view id, Wanted<Product> wanted) override {
     Frame& frame = *current;
     if (settings.ids != Ids::kIndex) {
       throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
@@ -354,8 +360,14 @@ class BuildState final : public Builder<Product> {
     if (frame.locator == nullptr && frame.resolving == nullptr) {
       throw std::logic_error("refer: no build under way");
     }
-    typename Index::Reference reference{
-        std::u16string(id), frame.place(), {}, std::move(resolve), frame.scope};
+    typename Index::Reference reference;
+    reference.id = id;
+    reference.place = frame.place();
+    reference.accepts = wanted.accepts;
+    reference.use = std::move(wanted.use);
+    reference.otherwise = std::move(wanted.otherwise);
+    reference.optional = wanted.optional;
+    reference.scope = frame.scope;
     if (frame.resolving != nullptr) {
       reference.includedFrom = frame.resolving->includedFrom;
     } else {
@@ -366,6 +378,68 @@ class BuildState final : public Builder<Product> {
       }
     }
     frame.ids->refer(std::move(reference));
+  }
+
+  // Keeps the warning `message` of the innermost build, placed at `line`
+  // and `column` of its document, or, for 0, where the parser stands (from
+  // a reference's `use`, where that reference is).
+  // @throws std::logic_error outside a build.
+  void warn(std::string_view message, std::uint64_t line,
+            std::uint64_t column) override {
+    const Frame& frame = *current;
+    if (frame.locator == nullptr && frame.resolving == nullptr) {
+      throw std::logic_error("warn: no build under way");
+    }
+    if (warnings.full()) {
+      warnings.count();
+      return;
+    }
+    CreateError warning{std::string(message)};
+    if (line == 0) {
+      const Place place = frame.place();
+      ErrorPlace::set(warning, place.document, place.line, place.column);
+    } else {
+      ErrorPlace::set(warning, frame.document.name, line, column);
+    }
+    keepWarning(std::move(warning));
+  }
+
+  // Keeps `warning`, placed in the document of the innermost build (at a
+  // reference, while references are resolved), with the builds that lead
+  // there, as an error that leaves them would name them.
+  void keepWarning(CreateError warning) {
+    if (warnings.full()) {
+      warnings.count();
+      return;
+    }
+    const Frame& frame = *current;
+    if (frame.resolving != nullptr) {
+      const std::vector<Place>& chain = frame.resolving->includedFrom;
+      for (auto outer = chain.rbegin(); outer != chain.rend(); ++outer) {
+        ErrorPlace::includedFrom(warning, *outer);
+      }
+    }
+    for (const Frame* inner = &frame; inner->outer != &idle;
+         inner = inner->outer) {
+      const Frame& outer = *inner->outer;
+      if (outer.locator == nullptr && outer.resolving == nullptr) continue;
+      ErrorPlace::includedFrom(warning, outer.place());
+      if (outer.resolving == nullptr) continue;
+      const std::vector<Place>& chain = outer.resolving->includedFrom;
+      for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        ErrorPlace::includedFrom(warning, *at);
+      }
+    }
+    warnings.add(std::move(warning));
+  }
+
+  // The warnings of the outermost build under way, or of the last one.
+  const WarningList& warningList() const noexcept { return warnings; }
+
+  // Where the warnings of a build about to start will begin: a build
+  // outside any other starts the list anew.
+  WarningList::Mark warningMark() const noexcept {
+    return building() ? warnings.mark() : WarningList::Mark{};
   }
 
   // The include root of an outermost document opened as `file` (null for
@@ -452,9 +526,22 @@ class BuildState final : public Builder<Product> {
     }
     // The parser's locator is gone with the parse.
     inner.locator = nullptr;
-    if (parsed && inner.ended && inner.stack.size() == 1 &&
-        inner.errors.empty() &&
-        (!resolveAtEnd || inner.ids == nullptr || resolveReferences(inner))) {
+    const bool read = parsed && inner.ended;
+    bool succeeded = read && inner.stack.size() == 1 && inner.errors.empty();
+    if (read && resolveAtEnd && inner.ids != nullptr) {
+      const auto warn = [this](CreateError warning) {
+        keepWarning(std::move(warning));
+      };
+      if (succeeded) {
+        succeeded = resolveReferences(inner, warn);
+      } else if (!inner.errors.empty()) {
+        // Read to its end with errors of content alone: the references'
+        // errors are listed with them.
+        checkReferences(inner, warn);
+      }
+    }
+    if (level == 1) warnings.order();
+    if (succeeded) {
       restore.succeeded = true;
       return inner.stack.pop();
     }
@@ -539,8 +626,36 @@ class BuildState final : public Builder<Product> {
         const XMLCh* earlier = valueOf(idNames[j]);
         again = earlier != nullptr && std::u16string_view(earlier) == id;
       }
-      if (!again) frame.ids->add(id, product, place, frame.scope);
+      if (again) continue;
+      const IdEntry<Product>* first =
+          frame.ids->add(id, product, place, frame.scope);
+      if (first == nullptr) continue;
+      if (settings.duplicateIds == DuplicateIds::kRefuse) {
+        throw duplicateId(id, first->place);
+      }
+      // The first element keeps the id; this one is built, not indexed.
+      if (warnings.full()) {
+        warnings.count();
+        continue;
+      }
+      CreateError warning = duplicateId(id, first->place);
+      ErrorPlace::set(warning, place.document, place.line, place.column);
+      keepWarning(std::move(warning));
     }
+  }
+
+  // Keeps the warning that the unknown element `element`, whose key is
+  // `key`, was passed over.
+  void warnSkipped(const XMLCh* key, const ElementOf<Product>& element) {
+    if (warnings.full()) {
+      warnings.count();
+      return;
+    }
+    CreateError warning = (Message("Key not found. : key=") << oneLine(key))
+                              .error(CreateError::Kind::kKeyNotFound);
+    ErrorPlace::set(warning, current->document.name, element.line(),
+                    element.column());
+    keepWarning(std::move(warning));
   }
 
   // Runs the build of the document that the innermost build includes as
@@ -635,6 +750,8 @@ class BuildState final : public Builder<Product> {
   std::unique_ptr<IncludeSource> source;
   // One reader for each level of nesting that a build has reached.
   ParserPool<BuildState> parsers;
+  // The warnings of the outermost build under way, or of the last one.
+  WarningList warnings;
 };
 
 }  // namespace detail

@@ -1,13 +1,51 @@
 #ifndef XMLFACTORY_DETAIL_BUILDER_H_
 #define XMLFACTORY_DETAIL_BUILDER_H_
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/included.h>
 
 namespace xmlfactory {
 namespace detail {
+
+// Whether `product` is a `T`.
+template <class T, class Product>
+bool isA(Product& product) {
+  if constexpr (std::is_convertible_v<Product*, T*>) {
+    return true;
+  } else {
+    return dynamic_cast<T*>(&product) != nullptr;
+  }
+}
+
+// What a reference asks for: a product that `accepts`, handed to `use`
+// once the build ends; for an optional one, `otherwise` runs instead when
+// no element has the id.
+template <class Product>
+struct Wanted {
+  bool (*accepts)(Product&) = nullptr;
+  UniqueFunction<void(Product&)> use;
+  bool optional = false;
+  UniqueFunction<void()> otherwise;
+};
+
+// The reference to a `T` that calls `use` with it, optional or not.
+template <class T, class Product, class Use>
+Wanted<Product> wantedOf(Use use, bool optional,
+                         UniqueFunction<void()> otherwise = nullptr) {
+  Wanted<Product> wanted;
+  wanted.accepts = &isA<T, Product>;
+  wanted.use = [use = std::move(use)](Product& product) mutable {
+    use(dynamic_cast<T&>(product));
+  };
+  wanted.optional = optional;
+  wanted.otherwise = std::move(otherwise);
+  return wanted;
+}
 
 // What the element being made reaches of the build that makes it.
 template <class Product>
@@ -16,11 +54,14 @@ class Builder {
   // Builds the document that `href` names from the one being read.
   virtual Included<Product> include(std::u16string_view href) = 0;
 
-  // Asks for the product of the element with the id `id`, handed to
-  // `resolve` once the build ends; `resolve` returns false when that
-  // product is of the wrong type.
-  virtual void refer(std::u16string_view id,
-                     UniqueFunction<bool(Product&)> resolve) = 0;
+  // Asks for the product of the element with the id `id`, as `wanted`
+  // says, once the build ends.
+  virtual void refer(std::u16string_view id, Wanted<Product> wanted) = 0;
+
+  // Keeps the warning `message` of the innermost build, placed at `line`
+  // and `column` of its document, or where the parser stands for 0.
+  virtual void warn(std::string_view message, std::uint64_t line,
+                    std::uint64_t column) = 0;
 
  protected:
   ~Builder() = default;

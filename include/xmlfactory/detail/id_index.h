@@ -48,13 +48,18 @@ template <class Product>
 class IdIndex {
  public:
   // A reference to `id` from `place` (reached through the includes
-  // `includedFrom`) in `scope`, and what to do with the product: false when
-  // the product is of the wrong type.
+  // `includedFrom`) in `scope`: whether the product is of the type asked
+  // for, checked apart from `use`, so that a failed build can check it
+  // without using it; what to do with the product; and, for an optional
+  // reference, what to do when no element has the id.
   struct Reference {
     std::u16string id;
     Place place;
     std::vector<Place> includedFrom;
-    UniqueFunction<bool(Product&)> resolve;
+    bool (*accepts)(Product&) = nullptr;
+    UniqueFunction<void(Product&)> use;
+    UniqueFunction<void()> otherwise;
+    bool optional = false;
     std::size_t scope = 0;
   };
 
@@ -76,28 +81,24 @@ class IdIndex {
     return scopes_.size();
   }
 
-  // Indexes `product` under `id`, made at `place` in `scope`.
-  // @throws CreateError of kind `kDuplicateId` when a live element has it.
-  void add(std::u16string_view id, Product* product, const Place& place,
-           std::size_t scope) {
+  // Indexes `product` under `id`, made at `place` in `scope`, and returns
+  // null; when a live element has the id already, changes nothing and
+  // returns that element's entry.
+  const IdEntry<Product>* add(std::u16string_view id, Product* product,
+                              const Place& place, std::size_t scope) {
     changes_.reserve(changes_.size() + 1);
     IdEntry<Product> fresh{product, place, scope};
     auto [at, added] = ids_.try_emplace(std::u16string(id), std::move(fresh));
     if (added) {
       changes_.push_back(Change{at, std::nullopt});
-      return;
+      return nullptr;
     }
-    if (!dropped(at->second.scope)) {
-      const Place& first = at->second.place;
-      Message message("Duplicate id. : id=");
-      message << oneLine(id) << " first=";
-      message.path(first.document) << ':' << first.line << ':' << first.column;
-      throw message.error(CreateError::Kind::kDuplicateId);
-    }
+    if (!dropped(at->second.scope)) return &at->second;
     // The entry of a dropped document gives way.
     Change change{at, std::move(at->second)};
     at->second = std::move(fresh);
     changes_.push_back(std::move(change));
+    return nullptr;
   }
 
   // Keeps a reference, to be resolved when the build ends.
@@ -195,10 +196,24 @@ class IdIndex {
   std::vector<Scope> scopes_;
 };
 
+// The error, or warning, that an element has the id `id`, which the
+// element at `first` has already.
+inline CreateError duplicateId(std::u16string_view id, const Place& first) {
+  Message message("Duplicate id. : id=");
+  message << oneLine(id) << " first=";
+  message.path(first.document) << ':' << first.line << ':' << first.column;
+  return message.error(CreateError::Kind::kDuplicateId);
+}
+
+// The error, or warning, that no element has the id `id`.
+inline CreateError missingId(std::u16string_view id) {
+  return (Message("Unknown id. : id=") << oneLine(id))
+      .error(CreateError::Kind::kUnknownId);
+}
+
 // Throws that no element has the id `id`.
 [[noreturn]] inline void unknownId(std::u16string_view id) {
-  throw(Message("Unknown id. : id=") << oneLine(id))
-      .error(CreateError::Kind::kUnknownId);
+  throw missingId(id);
 }
 
 // Throws that the product of `id` is not of the type asked for.

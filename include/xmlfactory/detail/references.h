@@ -13,28 +13,39 @@
 namespace xmlfactory {
 namespace detail {
 
-// Resolves the references of the build of `frame`, in the order they were
-// made, while its tree stands, and returns whether all were. A reference
-// that `use` asks for is placed where the reference that runs is, and
-// resolved in the same pass. Errors of content are kept in `frame` as the
-// options say, and the error that ends the resolving is kept as its
-// failure.
-template <class Product>
-bool resolveReferences(BuildFrame<Product>& frame) {
+// Goes over the references of the build of `frame`, in the order they were
+// made, while its tree stands: checks that each id is there, unless the
+// reference is optional, and that its product is of the type asked for;
+// when `use` is set, also hands each product to its reference (or runs
+// what an optional one does without it), which may ask for more. A missing
+// optional id is a warning, handed to `warn` placed at its reference.
+// Errors of content are kept in `frame` as the options say, and the error
+// that ends the pass is kept as its failure. Returns whether no error was
+// kept.
+template <class Product, class Warn>
+bool passReferences(BuildFrame<Product>& frame, bool use, const Warn& warn) {
   using Index = IdIndex<Product>;
   Index& ids = *frame.ids;
   try {
     for (std::size_t i = 0; i < ids.references().size(); ++i) {
       typename Index::Reference running;
-      running.id = ids.references()[i].id;
-      running.place = ids.references()[i].place;
-      running.includedFrom = ids.references()[i].includedFrom;
-      running.scope = ids.references()[i].scope;
-      // The list may grow while `use` runs: the callback leaves it first.
-      UniqueFunction<bool(Product&)> use =
-          std::move(ids.references()[i].resolve);
-      // The products of a dropped root are gone, and so is what `use` holds.
-      if (ids.dropped(running.scope)) continue;
+      {
+        typename Index::Reference& listed = ids.references()[i];
+        // The list may grow while `use` runs: the callbacks leave it first.
+        if (use) {
+          running.use = std::move(listed.use);
+          running.otherwise = std::move(listed.otherwise);
+        }
+        // The products of a dropped root are gone, and so is what `use`
+        // holds.
+        if (ids.dropped(listed.scope)) continue;
+        running.id = listed.id;
+        running.place = listed.place;
+        running.includedFrom = listed.includedFrom;
+        running.accepts = listed.accepts;
+        running.optional = listed.optional;
+        running.scope = listed.scope;
+      }
       frame.resolving = &running;
       struct Done {
         BuildFrame<Product>& frame;
@@ -43,8 +54,17 @@ bool resolveReferences(BuildFrame<Product>& frame) {
       frame.errors.attempt(nullptr, running.place.document, [&] {
         try {
           const IdEntry<Product>* found = ids.find(running.id);
-          if (found == nullptr) unknownId(running.id);
-          if (!use(*found->product)) wrongType(running.id);
+          if (found == nullptr) {
+            if (!running.optional) unknownId(running.id);
+            CreateError warning = missingId(running.id);
+            ErrorPlace::set(warning, running.place.document, running.place.line,
+                            running.place.column);
+            warn(std::move(warning));
+            if (running.otherwise) running.otherwise();
+            return;
+          }
+          if (!running.accepts(*found->product)) wrongType(running.id);
+          if (running.use) running.use(*found->product);
         } catch (CreateError& error) {
           if (error.line() == 0) {
             ErrorPlace::set(error, running.place.document, running.place.line,
@@ -63,6 +83,22 @@ bool resolveReferences(BuildFrame<Product>& frame) {
     return false;
   }
   return frame.errors.empty();
+}
+
+// Resolves the references of the build of `frame`, and returns whether all
+// were. A reference that a callback asks for is placed where the reference
+// that runs is, and resolved in the same pass.
+template <class Product, class Warn>
+bool resolveReferences(BuildFrame<Product>& frame, const Warn& warn) {
+  return passReferences(frame, true, warn);
+}
+
+// Checks the references of a build that failed with errors of content once
+// its document was read, so that their errors are listed with the others:
+// no callback runs, since the build is failing.
+template <class Product, class Warn>
+void checkReferences(BuildFrame<Product>& frame, const Warn& warn) {
+  passReferences(frame, false, warn);
 }
 
 }  // namespace detail
