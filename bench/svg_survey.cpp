@@ -4,22 +4,22 @@
 // MODE "strict" keeps the library's defaults for what foreign documents may
 // hold; "lenient" ignores external DTDs, takes elements in no namespace as
 // SVG, expands internal entities, keeps the first of repeated ids and passes
-// over references to ids that no element has (where the library offers
-// optional references). "lenient-no-OPTION" is lenient with one of these
-// left at its default, OPTION being dtd, namespace, entities, ids or
-// references: it tells which files need that option, since a file's first
-// error can hide the others. The paths of the files come from standard input,
-// one a line, so that any number of them fit. Each file is built with
+// over references to ids that no element has. "lenient-no-OPTION" is lenient
+// with one of these left at its default, OPTION being dtd, namespace, entities,
+// ids or references: it tells which files need that option, since a file's
+// first error can hide the others. The paths of the files come from standard
+// input, one a line, so that any number of them fit. Each file is built with
 // create(path), and one line is printed for it, flushed at once so that a
 // caller can tell where a run stopped:
 //
 //   PATH<TAB>ok
+//   PATH<TAB>ok<TAB>N warnings, the first WARNING
 //   PATH<TAB>KIND<TAB>ERROR
 //
 // KIND is the kind of the build's first error (to_string of its kind,
 // "not-svg" for a root that is no svg element, "exception" for any other
-// exception) and ERROR that error as formatError writes it. A summary by
-// cause goes to standard error at the end.
+// exception); ERROR and WARNING are written as formatError writes them. A
+// summary by cause goes to standard error at the end.
 //
 // Usage: svg_survey strict|lenient|lenient-no-OPTION < PATHS
 #include <cstddef>
@@ -31,7 +31,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -155,19 +154,6 @@ struct Image : Node {
   std::u16string href;
 };
 
-// Whether the library offers optional references to `T` on `E`.
-template <class E, class T, class Use, class = void>
-struct HasReferIfPresent : std::false_type {};
-template <class E, class T, class Use>
-struct HasReferIfPresent<
-    E, T, Use,
-    std::void_t<decltype(std::declval<const E&>().template referIfPresent<T>(
-        std::u16string_view(), std::declval<Use>()))>> : std::true_type {};
-
-constexpr bool kOptionalReferences =
-    HasReferIfPresent<xmlfactory::ElementOf<Node>, Node,
-                      void (*)(Node&)>::value;
-
 // The id that `element` names with href or xlink:href as "#id", or nothing
 // when it names none or names a part of another document.
 std::optional<std::u16string> localReference(
@@ -185,16 +171,15 @@ std::optional<std::u16string> localReference(
 }
 
 // Asks for the product of `id` as a `T`: a reference that may be missing
-// when `optional` and the library allows it, a required one otherwise.
-template <class T, class E, class Use>
-void referTo(const E& element, std::u16string_view id, Use use, bool optional) {
-  if constexpr (HasReferIfPresent<E, T, Use>::value) {
-    if (optional) {
-      element.template referIfPresent<T>(id, std::move(use));
-      return;
-    }
+// when `optional`, a required one otherwise.
+template <class T, class Use>
+void referTo(const xmlfactory::ElementOf<Node>& element, std::u16string_view id,
+             Use use, bool optional) {
+  if (optional) {
+    element.referIfPresent<T>(id, std::move(use));
+  } else {
+    element.refer<T>(id, std::move(use));
   }
-  element.template refer<T>(id, std::move(use));
 }
 
 class SvgFactory : public xmlfactory::FactoryUsingXml<Node> {
@@ -371,25 +356,32 @@ std::string field(std::string text) {
   return text;
 }
 
-// Builds the file `path`; returns nothing when it loads, or else its cause
-// and its first error.
-std::optional<std::pair<std::string, std::string>> load(
-    SvgFactory& factory, const std::string& path) {
+// What became of a file: "ok", or the cause of its failure; and the first
+// error, or the warnings of a file that loaded.
+struct Outcome {
+  std::string cause;
+  std::string detail;
+};
+
+// Builds the file `path`.
+Outcome load(SvgFactory& factory, const std::string& path) {
   try {
     const std::unique_ptr<Node> root = factory.create(path);
     if (dynamic_cast<const Svg*>(root.get()) == nullptr) {
-      return std::pair<std::string, std::string>("not-svg",
-                                                 "the root is no svg element");
+      return {"not-svg", "the root is no svg element"};
     }
-    return std::nullopt;
+    const auto& warnings = factory.warnings();
+    if (warnings.empty()) return {"ok", ""};
+    return {"ok", std::to_string(warnings.size() + factory.warningsNotKept()) +
+                      " warnings, the first " +
+                      xmlfactory::formatError(warnings.front())};
   } catch (const xmlfactory::CreateError& error) {
-    return std::pair<std::string, std::string>(
-        xmlfactory::to_string(error.kind()), xmlfactory::formatError(error));
+    return {std::string(xmlfactory::to_string(error.kind())),
+            xmlfactory::formatError(error)};
   } catch (const std::exception& error) {
-    return std::pair<std::string, std::string>("exception", error.what());
+    return {"exception", error.what()};
   } catch (...) {
-    return std::pair<std::string, std::string>("exception",
-                                               "an exception of no known type");
+    return {"exception", "an exception of no known type"};
   }
 }
 
@@ -435,6 +427,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::size_t files = 0;
+  std::size_t warned = 0;
   std::map<std::string, std::size_t> causes;
   {
     SvgFactory factory(chosen->first, chosen->second);
@@ -442,13 +435,14 @@ int main(int argc, char** argv) {
     while (std::getline(std::cin, path)) {
       if (path.empty()) continue;
       ++files;
-      std::string line = path + '\t';
-      if (auto failure = load(factory, path)) {
-        ++causes[failure->first];
-        line += failure->first + '\t' + field(std::move(failure->second));
-      } else {
-        line += "ok";
+      const Outcome outcome = load(factory, path);
+      if (outcome.cause != "ok") {
+        ++causes[outcome.cause];
+      } else if (!outcome.detail.empty()) {
+        ++warned;
       }
+      std::string line = path + '\t' + outcome.cause;
+      if (!outcome.detail.empty()) line += '\t' + field(outcome.detail);
       line += '\n';
       if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
           std::fflush(stdout) != 0) {
@@ -462,13 +456,8 @@ int main(int argc, char** argv) {
   std::size_t refused = 0;
   for (const auto& [cause, count] : causes) refused += count;
   std::cerr << mode << ": " << files << " files, " << files - refused
-            << " loaded, " << refused << " refused";
-  if (chosen->second) {
-    std::cerr << (kOptionalReferences
-                      ? " (references to missing ids passed over)"
-                      : " (the library has no optional references yet)");
-  }
-  std::cerr << '\n';
+            << " loaded (" << warned << " with warnings), " << refused
+            << " refused\n";
   for (const auto& [cause, count] : causes) {
     std::cerr << "  " << cause << '\t' << count << '\n';
   }
