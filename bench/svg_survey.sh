@@ -11,7 +11,8 @@
 # alone off, loaded with all on), which a strict first error can hide; then
 # the counts by package. The line of each file in each mode (PATH, then ok
 # or the cause and the first error) is kept in build/svg-survey/survey/:
-# MODE.tsv, and xmllint.tsv (PATH, then ok or fail). A file on which
+# MODE.tsv (a file that loaded with warnings has the first of them after
+# ok), and xmllint.tsv (PATH, then ok or fail). A file on which
 # svg_survey dies is recorded as "crash" and the run goes on. Not part of
 # the tests or of CI.
 # Usage: bash bench/svg_survey.sh
@@ -126,8 +127,6 @@ wait "$runs_pid"
 
 echo "built at commit $commit"
 ((edited == 0)) || echo "with uncommitted edits to $edited files under include/"
-# Whether the library took optional references, as the program says.
-sed -n 's/^lenient: .*(\(.*\))$/lenient: \1/p' "$work/lenient.log" | tail -n 1
 
 # The table, from the lines of each file: one row for the files, one for
 # each reader's acceptances, one for each cause.
@@ -136,7 +135,7 @@ awk -F'\t' -v total="$total" '
   FILENAME ~ /strict.tsv$/ { mode = "strict" }
   FILENAME ~ /lenient.tsv$/ { mode = "lenient" }
   {
-    if ($2 == "ok") { ++loaded[mode]; next }
+    if ($2 == "ok") { ++loaded[mode]; if (NF > 2) ++warned[mode]; next }
     ++cause[$2, mode]; causes[$2] = 1
     if (!($1 in lintFail)) ++beyondLint[mode]
   }
@@ -146,6 +145,7 @@ awk -F'\t' -v total="$total" '
     printf pct, "accepted by xmllint", lint, 100 * lint / total
     printf pct, "loaded, strict", loaded["strict"], 100 * loaded["strict"] / total
     printf pct, "loaded, lenient", loaded["lenient"], 100 * loaded["lenient"] / total
+    printf "%-32s %8d\n", "  of which with warnings", warned["lenient"]
     printf "\n%-32s %8s %8s\n", "refused by cause", "strict", "lenient"
     n = 0
     for (c in causes) names[++n] = c
