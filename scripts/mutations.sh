@@ -18,8 +18,17 @@ setting: no external DTD|include/xmlfactory/detail/reader.h|default|reader->setF
 setting: no default entity resolution|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
 setting: no schema loading|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
 setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|
-refusal: external DTD|include/xmlfactory/detail/build_state.h|default|if \(systemId == nullptr\) return;|return;
-refusal: entity declaration|include/xmlfactory/detail/relay.h|default|(internalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1
+refusal: external DTD|include/xmlfactory/detail/build_state.h|default|if \(systemId == nullptr .. settings\.externalDtd == ExternalDtd::kIgnore\) \{|if (true) {
+refusal: entity declaration|include/xmlfactory/detail/build_state.h|default|if \(settings\.entities != Entities::kExpand .. \*name == u'%'\) \{\s*refuseEntity\(name\);\s*\}|
+entities: a parameter entity refused|include/xmlfactory/detail/build_state.h|default| .. \*name == u'%'\) \{|) {
+entities: each declaration sized|include/xmlfactory/detail/entity_budget.h|default|if \(size > total_ .. pastRatio\(size\)\) \{|if (false) {
+entities: a reference in text charged|include/xmlfactory/detail/entity_budget.h|default|charge\(found->first, found->second\.size\);|(void)found;
+entities: attribute values charged|include/xmlfactory/detail/entity_budget.h|default|void chargeAttributes\(std::uint64_t units\) \{ charge\(u"", units\); \}|void chargeAttributes(std::uint64_t) {}
+entities: the ratio|include/xmlfactory/detail/entity_budget.h|default|if \(pastRatio\(produced_\)\) throw refusal\(name, false\);|
+entities: no block past the total|include/xmlfactory/detail/parser_pool.h|default|memory\.limitBlocks\(blockLimit\(options\.maxEntityBytes\)\);|
+external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|if \(code != xercesc::XMLValid::VC_EntityNotFound\) return;|return;
+default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
+default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
 refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1
 refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\) \{|if (false) {
 refusal: not well-formed|include/xmlfactory/detail/relay.h|default|state\.stopAt\(exception\);|(void)exception;
