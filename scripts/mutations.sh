@@ -61,10 +61,10 @@ children: each to its own parent|include/xmlfactory/detail/product_stack.h|defau
 deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|for (auto& product : products_) product.reset(); products_.clear();
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
 freed: no size beyond the header|include/xmlfactory/detail/parse_memory.h|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
-values: integer range|include/xmlfactory/value_reader.h|default|T value\{\};\s*const auto \[stop, error\] = std::from_chars\(buffer, end, value, 10\);|long long wide{}; const auto [stop, error] = std::from_chars(buffer, end, wide, 10); T value = static_cast<T>(wide);
-values: whole integer|include/xmlfactory/value_reader.h|default| \x7c\x7c stop != end\)|)
-values: floating range|include/xmlfactory/value_reader.h|default|(std::chars_format::general\);\s*if \()error != std::errc\(\) \x7c\x7c |\1
-values: floating form|include/xmlfactory/value_reader.h|default|if \(!length \x7c\x7c \(!special && !isDecimalForm\(\{buffer, \*length\}\)\)\)|if (!length)
+values: integer range|include/xmlfactory/value_reader.h|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
+values: the whole value a number|include/xmlfactory/value_reader.h|default|if \(numberLength<T>\(text\) != text\.size\(\)\) return std::nullopt;|
+values: the range of the type|include/xmlfactory/value_reader.h|default|if \(result\.ec != std::errc\(\)\) return std::nullopt;|
+values: an exponent has digits|include/xmlfactory/value_reader.h|default|if \(end != exponent\) i = end;|i = end;
 values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
 strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) \{|if (false) {
 strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
