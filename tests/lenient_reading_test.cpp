@@ -71,8 +71,8 @@ class LenientReadingTest : public XercesTest {
 // have given fails where the document needs it.
 TEST_F(LenientReadingTest, GoesOnWithoutAnExternalDtd) {
   NodeFactory factory(FactoryOptions().withExternalDtd(ExternalDtd::kIgnore));
-  const std::string dtd = "<!DOCTYPE Node PUBLIC '-//x//DTD y//EN' '" +
-                          listener.url("y.dtd") + "'";
+  const std::string dtd =
+      "<!DOCTYPE Node PUBLIC '-//x//DTD y//EN' '" + listener.url("y.dtd") + "'";
   check(factory,
         {
             {"named and never read", dtd + "><Node name='a'/>", "a", ""},
@@ -83,8 +83,7 @@ TEST_F(LenientReadingTest, GoesOnWithoutAnExternalDtd) {
             {"validity not checked",
              dtd + " [<!ELEMENT Node EMPTY>]>\n<Node><Node name='x'/></Node>",
              "Node", ""},
-            {"entity in text",
-             dtd + ">\n<Node>a&nbsp;b</Node>",
+            {"entity in text", dtd + ">\n<Node>a&nbsp;b</Node>",
              "SAXParseException : entity 'nbsp' not found", "2:14"},
             {"entity in attribute", dtd + ">\n<Node name='&copy;'/>",
              "SAXParseException : entity 'copy' not found", "2:19"},
@@ -92,8 +91,7 @@ TEST_F(LenientReadingTest, GoesOnWithoutAnExternalDtd) {
              "SAXParseException : prefix 'p' can not be resolved to "
              "namespace URI",
              "2:10"},
-            {"entities still refused",
-             dtd + "\n[<!ENTITY e 'x'>]><Node/>",
+            {"entities still refused", dtd + "\n[<!ENTITY e 'x'>]><Node/>",
              "Entity declaration not allowed. : name=e", "2:17"},
             {"no DOCTYPE", "<Node>&nbsp;</Node>",
              "SAXParseException : entity 'nbsp' not found", "1:13"},
@@ -161,33 +159,34 @@ std::string references(const std::string& entity, int count) {
 // entity is refused as before.
 TEST_F(LenientReadingTest, ExpandsInternalEntities) {
   NodeFactory factory(expanding());
-  check(factory,
-        {
-            {"in an attribute",
-             "<!DOCTYPE Node [<!ENTITY ns 'urn:x'><!ENTITY n '&ns;:&amp;'>]>"
-             "<Node name='&n;'/>",
-             "urn:x:&", ""},
-            {"in text", "<!DOCTYPE Node [<!ENTITY t 'text'>]><Node>&t;</Node>",
-             "Node", ""},
-            {"markup", "<!DOCTYPE Node [<!ENTITY m \"<Node name='m'/>\">]>"
-             "<Node>&m;</Node>",
-             "Node", ""},
-            {"declared twice, first binds",
-             "<!DOCTYPE Node [<!ENTITY n 'a'><!ENTITY n 'b'>]>"
-             "<Node name='&n;'/>",
-             "a", ""},
-            {"parameter", "<!DOCTYPE Node [<!ENTITY % p 'x'>]><Node/>",
-             "Entity declaration not allowed. : name=%p", "1:34"},
-            {"external", "<!DOCTYPE Node [<!ENTITY e SYSTEM 'e.xml'>]><Node/>",
-             "Entity declaration not allowed. : name=e", "1:43"},
-            {"undeclared", "<!DOCTYPE Node [<!ENTITY e 'x'>]><Node>&f;</Node>",
-             "SAXParseException : entity 'f' not found", "1:43"},
-            {"recursive, unused",
-             "<!DOCTYPE Node [<!ENTITY r 'x&r;'>]><Node name='n'/>", "n", ""},
-            {"recursive",
-             "<!DOCTYPE Node [<!ENTITY r 'x&r;'>]><Node>&r;</Node>",
-             "SAXParseException : recursive entity expansion 'r'", "1:46"},
-        });
+  check(
+      factory,
+      {
+          {"in an attribute",
+           "<!DOCTYPE Node [<!ENTITY ns 'urn:x'><!ENTITY n '&ns;:&amp;'>]>"
+           "<Node name='&n;'/>",
+           "urn:x:&", ""},
+          {"in text", "<!DOCTYPE Node [<!ENTITY t 'text'>]><Node>&t;</Node>",
+           "Node", ""},
+          {"markup",
+           "<!DOCTYPE Node [<!ENTITY m \"<Node name='m'/>\">]>"
+           "<Node>&m;</Node>",
+           "Node", ""},
+          {"declared twice, first binds",
+           "<!DOCTYPE Node [<!ENTITY n 'a'><!ENTITY n 'b'>]>"
+           "<Node name='&n;'/>",
+           "a", ""},
+          {"parameter", "<!DOCTYPE Node [<!ENTITY % p 'x'>]><Node/>",
+           "Entity declaration not allowed. : name=%p", "1:34"},
+          {"external", "<!DOCTYPE Node [<!ENTITY e SYSTEM 'e.xml'>]><Node/>",
+           "Entity declaration not allowed. : name=e", "1:43"},
+          {"undeclared", "<!DOCTYPE Node [<!ENTITY e 'x'>]><Node>&f;</Node>",
+           "SAXParseException : entity 'f' not found", "1:43"},
+          {"recursive, unused",
+           "<!DOCTYPE Node [<!ENTITY r 'x&r;'>]><Node name='n'/>", "n", ""},
+          {"recursive", "<!DOCTYPE Node [<!ENTITY r 'x&r;'>]><Node>&r;</Node>",
+           "SAXParseException : recursive entity expansion 'r'", "1:46"},
+      });
 }
 
 // The classic attacks are refused before they expand, each where it
@@ -223,13 +222,12 @@ TEST_F(LenientReadingTest, RefusesEntitiesThatExpandTooFar) {
   // An attribute's value is built whole before the factory sees it: no
   // block of it may outgrow the total.
   NodeFactory tight(expanding(100000));
-  check(tight,
-        {
-            {"wide past the largest block",
-             "<!DOCTYPE Node [<!ENTITY a '" + std::string(100000, 'x') +
-                 "'>]>\n<Node\nname='" + references("a", 8) + "'\n/>",
-             "Entity expansion too large. : limit=100000", "3:25"},
-        });
+  check(tight, {
+                   {"wide past the largest block",
+                    "<!DOCTYPE Node [<!ENTITY a '" + std::string(100000, 'x') +
+                        "'>]>\n<Node\nname='" + references("a", 8) + "'\n/>",
+                    "Entity expansion too large. : limit=100000", "3:25"},
+               });
 }
 
 // Past its threshold, the ratio of what entities produce to the bytes of
@@ -270,9 +268,9 @@ TEST_F(LenientReadingTest, HoldsTheRatioPastItsThreshold) {
   NodeFactory defaults(expanding());
   EXPECT_EQ(errorOf(defaults, laughs + "]><Node name='&lol9;'/>"),
             "Entity expansion too large. : name=lol7 ratio=100");
-  EXPECT_EQ(errorOf(defaults, laughs + "]><Node name='&lol9;'/>",
-                    Source::kMemory),
-            "Entity expansion too large. : name=lol8 limit=67108864");
+  EXPECT_EQ(
+      errorOf(defaults, laughs + "]><Node name='&lol9;'/>", Source::kMemory),
+      "Entity expansion too large. : name=lol8 limit=67108864");
 }
 
 // An external DTD ignored and entities expanded: the document's own
@@ -288,6 +286,49 @@ TEST_F(LenientReadingTest, IgnoresTheDtdAndExpandsTheDocumentsOwnEntities) {
              "SAXParseException : entity 'nbsp' not found", "2:19"},
         });
   EXPECT_EQ(listener.connections(), 0);
+}
+
+// Each document of a build keeps its own declarations and its own budget:
+// an include declares what it uses, an entity's element may include, and
+// an include past the limit fails there, named from where it was included.
+TEST_F(LenientReadingTest, GivesEachIncludeItsOwnEntitiesAndBudget) {
+  IncludeFactory factory(expanding(3000)
+                             .withExternalDtd(ExternalDtd::kIgnore)
+                             .withIds(xmlfactory::Ids::kIndex));
+  addRefCreator(factory);
+  dir.write("inc.xml",
+            "<!DOCTYPE Node SYSTEM 'inc.dtd' [<!ENTITY who 'inner'>]>"
+            "<Node id='&who;' name='&who;'/>");
+  dir.write("big.xml", "<!DOCTYPE Node [<!ENTITY a '" + std::string(1000, 'x') +
+                           "'>]>\n<Node>" + references("a", 4) + "</Node>");
+  const std::string dtd =
+      "<!DOCTYPE Node [<!ENTITY who 'outer'>"
+      "<!ENTITY inc \"<Include href='inc.xml'/>\">]>\n";
+  EXPECT_EQ(shapeOf(*build(factory, dtd + "<Node name='&who;'>&inc;"
+                                          "<Ref to='inner'/></Node>")),
+            "outer(I(inner),ref->inner)");
+
+  // The outer document's declarations do not reach the include.
+  dir.write("bare.xml", "<Node name='&who;'/>");
+  std::optional<CreateError> error =
+      failureOf(factory, dtd + "<Node>\n<Include href='bare.xml'/></Node>");
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "SAXParseException : entity 'who' not found");
+  EXPECT_EQ(whereOf(*error, dir.path().string() + "/"),
+            "bare.xml:1:18 from doc.xml:3:27");
+
+  // Past the limit in the include: the build ends, whatever is collected.
+  IncludeFactory collecting(expanding(3000).withMaxErrors(5));
+  error = failureOf(collecting,
+                    "<Node><Missing/>\n<Include href='big.xml'/></Node>");
+  ASSERT_TRUE(error);
+  ASSERT_EQ(error->errors().size(), 2u);
+  EXPECT_EQ(error->errors()[0].kind(), Kind::kKeyNotFound);
+  EXPECT_STREQ(error->errors()[1].what(),
+               "Entity expansion too large. : name=a limit=3000");
+  EXPECT_EQ(whereOf(error->errors()[1], dir.path().string() + "/"),
+            "big.xml:2:19 from doc.xml:2:26");
+  EXPECT_EQ(Node::alive(), 0);
 }
 
 }  // namespace
