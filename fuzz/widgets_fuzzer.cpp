@@ -83,21 +83,20 @@ class ItemFactory
                                          xmlfactory::CreatorUsingXml<Item>> {
  public:
   ItemFactory()
-      : FactoryUsingXml(
-            xmlfactory::FactoryOptions()
-                .withKeys(xmlfactory::ElementKey::kNamespace)
-                .withText(xmlfactory::TextRuns::kAll)
-                .withUnknown(xmlfactory::UnknownElements::kFallback)
-                .withMaxErrors(8)
-                .withMaxElements(5000)
-                .withIds(xmlfactory::Ids::kIndex)
-                // Entities held to limits small enough that the fuzzer
-                // meets them.
-                .withExternalDtd(xmlfactory::ExternalDtd::kIgnore)
-                .withEntities(xmlfactory::Entities::kExpand)
-                .withMaxEntityBytes(std::uint64_t{1} << 20)
-                .withEntityRatioThreshold(std::uint64_t{1} << 16)
-                .withMaxEntityRatio(50)) {
+      : FactoryUsingXml(xmlfactory::FactoryOptions()
+                            .withKeys(xmlfactory::ElementKey::kNamespace)
+                            .withText(xmlfactory::TextRuns::kAll)
+                            .withUnknown(xmlfactory::UnknownElements::kFallback)
+                            .withMaxErrors(8)
+                            .withMaxElements(5000)
+                            .withIds(xmlfactory::Ids::kIndex)
+                            // Entities held to limits small enough that the
+                            // fuzzer meets them.
+                            .withExternalDtd(xmlfactory::ExternalDtd::kIgnore)
+                            .withEntities(xmlfactory::Entities::kExpand)
+                            .withMaxEntityBytes(std::uint64_t{1} << 20)
+                            .withEntityRatioThreshold(std::uint64_t{1} << 16)
+                            .withMaxEntityRatio(50)) {
     for (const XMLCh* key : {u"Group", u"{urn:fuzz}Group", u"{urn:fuzz}Text",
                              u"Include", u"Inline"}) {
       addCreator(std::make_unique<ItemCreator>(*this, key));

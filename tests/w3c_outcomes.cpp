@@ -40,11 +40,10 @@ class RecordingFactory
                                          xmlfactory::CreatorUsingXml<Element>> {
  public:
   explicit RecordingFactory(xmlfactory::Entities entities)
-      : FactoryUsingXml(
-            xmlfactory::FactoryOptions()
-                .withText(xmlfactory::TextRuns::kAll)
-                .withUnknown(xmlfactory::UnknownElements::kFallback)
-                .withEntities(entities)) {
+      : FactoryUsingXml(xmlfactory::FactoryOptions()
+                            .withText(xmlfactory::TextRuns::kAll)
+                            .withUnknown(xmlfactory::UnknownElements::kFallback)
+                            .withEntities(entities)) {
     // Every element is unknown, and recorded as it is.
     setFallback([](const xmlfactory::Element& element) {
       return record(element.qualifiedName().data(), element.attributes());

@@ -201,7 +201,8 @@ struct FactoryOptions {
     return options;
   }
   /// Returns these options with `defaultNamespace` set to `value`.
-  constexpr FactoryOptions withDefaultNamespace(std::u16string_view value) const {
+  constexpr FactoryOptions withDefaultNamespace(
+      std::u16string_view value) const {
     FactoryOptions options = *this;
     options.defaultNamespace = value;
     return options;

@@ -27,9 +27,9 @@ class ParserPool {
   struct Parser {
     explicit Parser(State& state)
         : relay(state),
-          reader(makeReader(
-              memory, securityManager, relay, kAllGuards, &relay,
-              state.options().externalDtd == ExternalDtd::kIgnore)) {
+          reader(
+              makeReader(memory, securityManager, relay, kAllGuards, &relay,
+                         state.options().externalDtd == ExternalDtd::kIgnore)) {
       const FactoryOptions& options = state.options();
       // No value that the parser builds may outgrow what entities may
       // produce: an attribute's is built whole before it is seen.

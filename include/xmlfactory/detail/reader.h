@@ -101,9 +101,8 @@ inline std::unique_ptr<xercesc::SAX2XMLReader> makeReader(
     xercesc::LexicalHandler* lexical = nullptr,
     bool ignoreExternalDtd = false) {
   std::unique_ptr<xercesc::SAX2XMLReader> reader(
-      ignoreExternalDtd
-          ? new (&memory) ExternalDtdIgnored(memory)
-          : xercesc::XMLReaderFactory::createXMLReader(&memory));
+      ignoreExternalDtd ? new (&memory) ExternalDtdIgnored(memory)
+                        : xercesc::XMLReaderFactory::createXMLReader(&memory));
   reader->setContentHandler(&handler);
   reader->setErrorHandler(&handler);
   reader->setDeclarationHandler(&handler);
