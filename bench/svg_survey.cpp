@@ -49,30 +49,24 @@ struct Length {
 
 }  // namespace
 
-// Reads an SVG length, as "12", "1.5e2px", "50%" or "210mm": a number as
-// the library reads a double, followed by one of SVG's units.
+// Reads an SVG length, as "12", "1.5e2px", "50%" or "210mm": a number at
+// the front, then one of SVG's units, or none.
 template <>
 struct xmlfactory::ValueReader<Length> {
   static std::optional<Length> read(std::u16string_view text) {
-    static constexpr std::u16string_view kUnits[] = {
-        u"%", u"px", u"pt", u"pc", u"mm", u"cm", u"in", u"em", u"ex"};
-    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' ||
-                             text.back() == u'\n' || text.back() == u'\r')) {
-      text.remove_suffix(1);
-    }
-    Length length;
-    for (std::u16string_view unit : kUnits) {
-      if (text.size() > unit.size() &&
-          text.substr(text.size() - unit.size()) == unit) {
-        length.unit = unit;
-        text.remove_suffix(unit.size());
-        break;
-      }
-    }
-    const std::optional<double> number = ValueReader<double>::read(text);
-    if (!number) return std::nullopt;
-    length.value = *number;
-    return length;
+    const auto length = xmlfactory::readWithUnit<double, std::u16string_view>(
+        text, {{u"", u""},
+               {u"%", u"%"},
+               {u"px", u"px"},
+               {u"pt", u"pt"},
+               {u"pc", u"pc"},
+               {u"mm", u"mm"},
+               {u"cm", u"cm"},
+               {u"in", u"in"},
+               {u"em", u"em"},
+               {u"ex", u"ex"}});
+    if (!length) return std::nullopt;
+    return Length{length->first, length->second};
   }
 };
 
