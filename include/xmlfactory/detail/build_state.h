@@ -390,10 +390,6 @@ class BuildState final : public Builder<Product> {
     if (frame.locator == nullptr && frame.resolving == nullptr) {
       throw std::logic_error("warn: no build under way");
     }
-    if (warnings.full()) {
-      warnings.count();
-      return;
-    }
     CreateError warning{std::string(message)};
     if (line == 0) {
       const Place place = frame.place();
@@ -408,10 +404,6 @@ class BuildState final : public Builder<Product> {
   // reference, while references are resolved), with the builds that lead
   // there, as an error that leaves them would name them.
   void keepWarning(CreateError warning) {
-    if (warnings.full()) {
-      warnings.count();
-      return;
-    }
     const Frame& frame = *current;
     if (frame.resolving != nullptr) {
       const std::vector<Place>& chain = frame.resolving->includedFrom;
@@ -422,7 +414,6 @@ class BuildState final : public Builder<Product> {
     for (const Frame* inner = &frame; inner->outer != &idle;
          inner = inner->outer) {
       const Frame& outer = *inner->outer;
-      if (outer.locator == nullptr && outer.resolving == nullptr) continue;
       ErrorPlace::includedFrom(warning, outer.place());
       if (outer.resolving == nullptr) continue;
       const std::vector<Place>& chain = outer.resolving->includedFrom;
@@ -534,7 +525,7 @@ class BuildState final : public Builder<Product> {
       };
       if (succeeded) {
         succeeded = resolveReferences(inner, warn);
-      } else if (!inner.errors.empty()) {
+      } else {
         // Read to its end with errors of content alone: the references'
         // errors are listed with them.
         checkReferences(inner, warn);
@@ -634,10 +625,6 @@ class BuildState final : public Builder<Product> {
         throw duplicateId(id, first->place);
       }
       // The first element keeps the id; this one is built, not indexed.
-      if (warnings.full()) {
-        warnings.count();
-        continue;
-      }
       CreateError warning = duplicateId(id, first->place);
       ErrorPlace::set(warning, place.document, place.line, place.column);
       keepWarning(std::move(warning));
@@ -647,10 +634,6 @@ class BuildState final : public Builder<Product> {
   // Keeps the warning that the unknown element `element`, whose key is
   // `key`, was passed over.
   void warnSkipped(const XMLCh* key, const ElementOf<Product>& element) {
-    if (warnings.full()) {
-      warnings.count();
-      return;
-    }
     CreateError warning = (Message("Key not found. : key=") << oneLine(key))
                               .error(CreateError::Kind::kKeyNotFound);
     ErrorPlace::set(warning, current->document.name, element.line(),

@@ -31,17 +31,11 @@ class WarningList {
     limit_ = limit;
   }
 
-  // Whether a warning raised now would only be counted.
-  bool full() const noexcept { return kept_.size() >= limit_; }
-
-  // Counts a warning not kept.
-  void count() noexcept { ++notKept_; }
-
   // Keeps `warning`, made one, or counts it when the list is full; the list
   // is left as it was when memory runs out.
   void add(CreateError warning) {
-    if (full()) {
-      count();
+    if (kept_.size() >= limit_) {
+      ++notKept_;
       return;
     }
     ErrorPlace::markWarning(warning);
@@ -54,11 +48,9 @@ class WarningList {
     kept_.push_back(std::move(warning));
   }
 
-  // Puts the warnings kept in the order of their places in the outermost
-  // document (a warning of a build within it at the place where that build
-  // was started): a reference's warnings, raised once the document is
-  // read, join those of the elements around it. The order is stable. A
-  // stable merge sort, bottom up, in the room that `add` took.
+  // Puts the warnings kept in document order (see `before`): a reference's
+  // warnings, raised once the document is read, join those of the elements
+  // around it. A stable merge sort, bottom up, in the room that `add` took.
   void order() noexcept {
     const std::size_t n = kept_.size();
     bool sorted = true;
@@ -101,21 +93,25 @@ class WarningList {
   }
 
  private:
-  // Whether `first` is placed before `second` in the outermost document:
-  // each at its own place, or at the place where the build it is in was
-  // started from there.
+  // Whether `first` is placed before `second`: by their places in the
+  // outermost document (where the build each is in was started from
+  // there), then in the document within it, and so on down to their own.
   static bool before(const CreateError& first,
                      const CreateError& second) noexcept {
     const std::vector<Place>& one = first.includedFrom();
     const std::vector<Place>& other = second.includedFrom();
-    const std::uint64_t line = one.empty() ? first.line() : one.front().line;
-    const std::uint64_t column =
-        one.empty() ? first.column() : one.front().column;
-    const std::uint64_t otherLine =
-        other.empty() ? second.line() : other.front().line;
-    const std::uint64_t otherColumn =
-        other.empty() ? second.column() : other.front().column;
-    return line != otherLine ? line < otherLine : column < otherColumn;
+    for (std::size_t i = 0; i <= one.size() && i <= other.size(); ++i) {
+      const std::uint64_t line = i < one.size() ? one[i].line : first.line();
+      const std::uint64_t column =
+          i < one.size() ? one[i].column : first.column();
+      const std::uint64_t otherLine =
+          i < other.size() ? other[i].line : second.line();
+      const std::uint64_t otherColumn =
+          i < other.size() ? other[i].column : second.column();
+      if (line != otherLine) return line < otherLine;
+      if (column != otherColumn) return column < otherColumn;
+    }
+    return false;
   }
 
   std::vector<CreateError> kept_;
