@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xmlfactory/detail/id_index.h>
+#include <xmlfactory/detail/warning_list.h>
 #include <xmlfactory/factory_using_xml.h>
 #include <xmlfactory/include_source.h>
 #include <xmlfactory/text/utf8.h>
@@ -130,6 +132,7 @@ void operator delete[](void* block, std::align_val_t,
 namespace {
 
 using xmlfactory::CreateError;
+using xmlfactory::DuplicateIds;
 using xmlfactory::Element;
 using xmlfactory::ElementKey;
 using xmlfactory::Ids;
@@ -145,7 +148,9 @@ namespace fs = std::filesystem;
 // no file, and goes on; {urn:sweep}Item makes "Item" under namespace keys;
 // an unknown element given to the fallback becomes "?NAME", but Secret is
 // passed over; each run of text is appended to its node's name in brackets;
-// a node named "Unfinished" is refused once its element ends.
+// a node named "Unfinished" is refused once its element ends. <Maybe
+// to="ID"/> makes "maybe", which takes "->NAME" if there is such a node, and
+// <Warn say="..."/> warns.
 class SweepFactory : public IncludeFactory {
  public:
   explicit SweepFactory(const xmlfactory::FactoryOptions& options)
@@ -161,6 +166,17 @@ class SweepFactory : public IncludeFactory {
         node->name = u"missing";
       }
       return node;
+    });
+    addCreator(u"Maybe", [](const xmlfactory::ElementOf<Node>& element) {
+      auto node = std::make_unique<Node>(u"maybe");
+      element.referIfPresent<Node>(
+          element.get<std::u16string>(u"to"),
+          [self = node.get()](Node& node) { self->name += u"->" + node.name; });
+      return node;
+    });
+    addCreator(u"Warn", [](const xmlfactory::ElementOf<Node>& element) {
+      element.warn(element.get<std::string>(u"say"));
+      return std::make_unique<Node>(u"warn");
     });
     addCreator(u"{urn:sweep}Item",
                [](const Element&) { return std::make_unique<Node>(u"Item"); });
@@ -221,6 +237,8 @@ struct Settings {
   UnknownElements unknown;
   std::size_t maxErrors;
   Ids ids;
+  DuplicateIds duplicateIds = DuplicateIds::kRefuse;
+  bool warnSkipped = false;
 };
 
 struct SweepCase {
@@ -229,7 +247,9 @@ struct SweepCase {
   Entry entry;
   File files[3];  // the document built first, then the ones it includes
   // The unarmed outcome: the tree's shape (followed by " get(b)=NAME" for a
-  // tree), or "error: " and the errors, "kind: message", joined by " | ".
+  // tree, and by " warned: " and its warnings as formatError writes them,
+  // joined by " | ", when it has some), or "error: " and the errors, "kind:
+  // message", joined by " | ".
   const char* expected;
 };
 
@@ -361,6 +381,28 @@ const SweepCase kCases[] = {
        "<Node name='S'>s</Node></Node>"},
       {"a.xml", "<Node name='A'>\n<Node name='Unfinished'/></Node>"}},
      "error: creator: Unfinished. | creator: Unfinished."},
+    {"Warnings",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kSkip, 1,
+      Ids::kIndex, DuplicateIds::kFirstWins, true},
+     Entry::kTree,
+     {{"main.xml",
+       "<Node name='R'><Node id='b' name='B'/>\n<Node id='b' name='B2'/>"
+       "<Extra><Node/></Extra><Maybe to='none'/>\n<Include href='a.xml'/>"
+       "<Ref to='b'/></Node>"},
+      {"a.xml", "<Node name='A'><Warn say='w'/><Maybe to='b'/></Node>"}},
+     "R(B,B2,maybe,I(A(warn,maybe->B)),ref->B) get(b)=B warned: "
+     "main.xml:2:25: warning: duplicate-id: Duplicate id. : id=b "
+     "first=main.xml:1:39 | main.xml:2:32: warning: key-not-found: Key not "
+     "found. : key=Extra | main.xml:2:65: warning: unknown-id: Unknown id. : "
+     "id=none | a.xml:1:31: warning: creator: w"},
+    {"ReferencesChecked",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 3,
+      Ids::kIndex},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'><Unknown/>\n<Ref to='x'/><Maybe to='y'/></Node>"}},
+     "error: key-not-found: Key not found. : key=Unknown | unknown-id: Unknown "
+     "id. : id=x"},
 };
 
 // What a build came to.
@@ -447,6 +489,8 @@ class AllocationFailure : public XercesTest,
     options.unknown = settings.unknown;
     options.maxErrors = settings.maxErrors;
     options.ids = settings.ids;
+    options.duplicateIds = settings.duplicateIds;
+    options.warnSkipped = settings.warnSkipped;
     factory = std::make_unique<SweepFactory>(options);
     if (GetParam().entry == Entry::kMemory) {
       factory->setIncludeSource(
@@ -508,6 +552,18 @@ class AllocationFailure : public XercesTest,
       outcome.shape = shapeOf(root ? *root : *tree.root());
       if (found != nullptr) {
         outcome.shape += " get(b)=" + xmlfactory::toUtf8(found->name);
+      }
+      const std::vector<CreateError>& warnings =
+          root ? factory->warnings() : tree.warnings();
+      const std::string folder = dir.path().string() + "/";
+      for (const CreateError& warning : warnings) {
+        outcome.shape += &warning == &warnings.front() ? " warned: " : " | ";
+        std::string line = xmlfactory::formatError(warning);
+        for (auto at = line.find(folder); at != std::string::npos;
+             at = line.find(folder)) {
+          line.erase(at, folder.size());
+        }
+        outcome.shape += line;
       }
     }
     root.reset();
@@ -616,6 +672,29 @@ TEST(IdIndexTransaction, AddsAllOrNothing) {
         index.add(u"a-rather-long-id-that-is-allocated", &later, place, 0));
   }
   EXPECT_GT(failed, 2u);
+}
+
+// Warnings are put in document order in the room taken as they were kept,
+// so that ordering them as a build ends needs no memory; warnings at the
+// same place keep the order they were raised in.
+TEST(WarningListOrder, NeedsNoMemory) {
+  xmlfactory::detail::WarningList list;
+  list.restart(100);
+  const struct {
+    std::uint64_t line;
+    const char* message;
+  } raised[] = {{3, "c"}, {1, "a"}, {3, "d"}, {2, "b"}, {1, "e"}};
+  for (const auto& each : raised) {
+    list.add(CreateError(each.message, "doc.xml", each.line, 1));
+  }
+  arm(0);
+  list.order();
+  const std::size_t made = allocations.made;
+  disarm();
+  EXPECT_EQ(made, 0u);
+  std::string ordered;
+  for (const CreateError& warning : list.kept()) ordered += warning.what();
+  EXPECT_EQ(ordered, "aebcd");
 }
 
 }  // namespace

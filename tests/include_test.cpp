@@ -21,6 +21,8 @@ namespace {
 
 using xmlfactory::CreateError;
 using xmlfactory::Element;
+using xmlfactory::ElementOf;
+using xmlfactory::FactoryOptions;
 using Kind = CreateError::Kind;
 namespace fs = std::filesystem;
 
@@ -457,6 +459,111 @@ TEST_F(IncludeTest, KeepsTheRootThroughARename) {
       "moved/main.xml", "<Node name='M'><Include href='sub/b.xml'/></Node>");
   EXPECT_EQ(shapeOf(*factory.create(main.c_str())), "M(I(b))");
   fs::rename(dir.path() / "moved", dir.path() / "root");
+}
+
+// Registers with `factory` <Maybe to="x"/>, which asks for x if it is
+// there; <Warn say="..."/>, which warns; <UseBuilds to="x"/>, whose
+// reference's use builds a document that warns; and <Peek href="..."/>,
+// which includes a document and drops it.
+void addWarningCreators(IncludeFactory& factory) {
+  factory.addCreator(u"Maybe", [](const ElementOf<Node>& element) {
+    element.referIfPresent<Node>(element.get<std::u16string>(u"to"),
+                                 [](Node&) {});
+    return std::make_unique<Node>(u"maybe");
+  });
+  factory.addCreator(u"Warn", [](const ElementOf<Node>& element) {
+    element.warn(element.get<std::string>(u"say"));
+    return std::make_unique<Node>(u"warn");
+  });
+  factory.addCreator(u"UseBuilds", [&factory](const ElementOf<Node>& element) {
+    auto node = std::make_unique<Node>(u"uses");
+    element.refer<Node>(
+        element.get<std::u16string>(u"to"),
+        [&factory, self = node.get()](Node&) {
+          self->children.push_back(factory.createFromString(
+              "<Node>\n<Warn say='Deep.'/></Node>", "deep.xml"));
+        });
+    return node;
+  });
+  factory.addCreator(u"Peek", [](const ElementOf<Node>& element) {
+    auto dropped = element.include(element.get<std::u16string>(u"href"));
+    return std::make_unique<Node>(u"peek");
+  });
+}
+
+// An included document's warnings join the including build's, each naming
+// the includes that lead to it, in document order: a reference's warning
+// among those of the elements around it, and the warning of a build that a
+// reference's use starts at that reference.
+TEST_F(IncludeTest, WarnsAcrossIncludes) {
+  IncludeFactory indexed(
+      FactoryOptions()
+          .withIds(xmlfactory::Ids::kIndex)
+          .withDuplicateIds(xmlfactory::DuplicateIds::kFirstWins));
+  addWarningCreators(indexed);
+  dir.write("root/part.xml",
+            "<Node id='m'>\n<Maybe to='none'/><Warn say='In part.'/>"
+            "<UseBuilds to='m'/></Node>");
+  const std::string main = dir.write("root/main.xml",
+                                     "<Node id='m'>\n<Include href='part.xml'/>"
+                                     "<Warn say='After.'/></Node>");
+  EXPECT_EQ(shapeOf(*indexed.create(main)),
+            "Node(I(Node(maybe,warn,uses(Node(warn)))),warn)");
+  std::string listed;
+  for (const CreateError& warning : indexed.warnings()) {
+    listed += "\n" + formatError(warning);
+    for (const xmlfactory::Place& outer : warning.includedFrom()) {
+      listed += " from " + relative(outer.document) + ":" +
+                std::to_string(outer.line) + ":" + std::to_string(outer.column);
+    }
+  }
+  const std::string root = (dir.path() / "root/").string();
+  EXPECT_EQ(
+      listed,
+      "\n" + root +
+          "part.xml:1:14: warning: duplicate-id: Duplicate id. "
+          ": id=m first=" +
+          main +
+          ":1:14 from root/main.xml:2:27"
+          "\n" +
+          root +
+          "part.xml:2:19: warning: unknown-id: Unknown id. : "
+          "id=none from root/main.xml:2:27"
+          "\n" +
+          root +
+          "part.xml:2:41: warning: creator: In part. from "
+          "root/main.xml:2:27"
+          "\ndeep.xml:2:20: warning: creator: Deep. from root/main.xml:2:27 "
+          "from root/part.xml:2:60"
+          "\n" +
+          main + ":2:47: warning: creator: After.");
+}
+
+// A failed build lists the errors of the references of the documents it
+// kept, and of none it dropped.
+TEST_F(IncludeTest, ChecksTheReferencesOfTheDocumentsKept) {
+  IncludeFactory collecting(
+      FactoryOptions().withIds(xmlfactory::Ids::kIndex).withMaxErrors(10));
+  addRefCreator(collecting);
+  addWarningCreators(collecting);
+  dir.write("root/refs.xml", "<Node><Ref to='gone'/></Node>");
+  const std::string main =
+      dir.write("root/main.xml",
+                "<Node>\n<Peek href='refs.xml'/><Include href='refs.xml'/>"
+                "<Unknown/></Node>");
+  const std::optional<CreateError> error =
+      failureOf([&] { collecting.create(main); });
+  ASSERT_TRUE(error);
+  std::string listed;
+  for (const CreateError& each : error->errors()) {
+    listed += std::string(each.what()) + " at " +
+              whereOf(each, dir.path().string() + "/") + "; ";
+  }
+  EXPECT_EQ(listed,
+            "Unknown id. : id=gone at root/refs.xml:1:23 from "
+            "root/main.xml:2:50; Key not found. : key=Unknown at "
+            "root/main.xml:2:60; ");
+  EXPECT_EQ(Node::alive(), 0);
 }
 
 }  // namespace

@@ -40,9 +40,10 @@ class Special : public Node {
 // becomes "else-none" and, given `then`, asks for y; <Warn say="..."/>
 // warns with its text; <UseWarns to="x"/> warns from the reference's use;
 // <Inner/> builds a document of its own that warns, and <InnerTree/> builds
-// its tree. A node named "Unfinished" fails to finish, one named "odd"
-// warns as it finishes, and the text of one named "mute" is dropped with a
-// warning; other text joins the name in brackets.
+// its tree, as <UseTree to="x"/> does from the reference's use. A node named
+// "Unfinished" fails to finish, one named "odd" warns as it finishes, and the
+// text of one named "mute" is dropped with a warning; other text joins the name
+// in brackets.
 class WarnFactory : public IncludeFactory {
  public:
   explicit WarnFactory(const FactoryOptions& options = FactoryOptions())
@@ -97,14 +98,26 @@ class WarnFactory : public IncludeFactory {
       innerWarnings = tree.warnings();
       return tree.release();
     });
+    addCreator(u"UseTree", [this](const ElementOf<Node>& element) {
+      refer<Node>(element.get<std::u16string>(u"to"), [this](Node&) {
+        innerWarnings =
+            createTreeFromString(
+                "<Node name='in'>\n<Warn say='Inner.'/></Node>", "inner.xml")
+                .warnings();
+      });
+      return std::make_unique<Node>(u"uses");
+    });
     setFallback([](const ElementOf<Node>&) { return nullptr; });
   }
 
   // Warns outside any build.
   void warnNow() { warn("Now."); }
 
-  // The warnings of the last tree that <InnerTree/> built.
+  // The warnings of the last tree that <InnerTree/> or <UseTree/> built.
   std::vector<CreateError> innerWarnings;
+
+  // The products handed to the references' use.
+  int used = 0;
 
  protected:
   void addText(Node* node, std::u16string_view text) override {
@@ -125,7 +138,8 @@ class WarnFactory : public IncludeFactory {
   std::unique_ptr<Node> reference(const ElementOf<Node>& element,
                                   bool optional) {
     auto node = std::make_unique<Node>(optional ? u"maybe" : u"ref");
-    const auto use = [self = node.get()](T& target) {
+    const auto use = [this, self = node.get()](T& target) {
+      ++used;
       self->name += u"->" + target.name;
     };
     const std::u16string to = element.get<std::u16string>(u"to");
@@ -306,6 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"SkippedQuietly",
                     FactoryOptions().withUnknown(UnknownElements::kSkip),
                     "<Node name='R'><Extra/></Node>", "R", ""},
+        WarningCase{"FailedNotSkipped", kSkipWarned.withMaxErrors(10),
+                    "<Node name='R'><Refuse/><Extra/></Node>",
+                    "error: string:1:25: creator: Refused.",
+                    "string:1:33: warning: key-not-found: Key not found. : "
+                    "key=Extra"},
         WarningCase{"FallbackNullQuietly",
                     kSkipWarned.withUnknown(UnknownElements::kFallback),
                     "<Node name='R'><Extra/></Node>", "R", ""},
@@ -396,6 +415,34 @@ TEST_F(WarningsTest, JoinTheOuterBuildFromABuildWithin) {
   EXPECT_EQ(listOf(factory.innerWarnings),
             "inner.xml:2:21: warning: creator: Inner. from outer.xml:2:13");
   EXPECT_EQ(factory.warnings().size(), 2u);
+}
+
+// A tree built from a reference's use lists the warnings of its own build,
+// while the outer build's are still being gathered.
+TEST_F(WarningsTest, GoToATreeBuiltFromAUse) {
+  WarnFactory factory(kIds);
+  factory.createFromString(
+      "<Node id='a'><UseTree to='a'/>\n<Maybe to='x'/><Warn say='w'/></Node>",
+      "outer.xml");
+  EXPECT_EQ(listOf(factory.innerWarnings),
+            "inner.xml:2:21: warning: creator: Inner. from outer.xml:1:31");
+  EXPECT_EQ(listOf(factory.warnings()),
+            "inner.xml:2:21: warning: creator: Inner. from outer.xml:1:31 | "
+            "outer.xml:2:16: warning: unknown-id: Unknown id. : id=x | "
+            "outer.xml:2:31: warning: creator: w");
+}
+
+// A failed build checks its references, and hands no product to any of
+// them.
+TEST_F(WarningsTest, UseNoProductOfAFailedBuild) {
+  WarnFactory factory(kIds.withMaxErrors(10));
+  EXPECT_TRUE(failureOf([&] {
+    factory.createFromString(
+        "<Node><Node id='b'/><Ref to='b'/><Maybe to='b'/><Refuse/></Node>");
+  }));
+  EXPECT_EQ(factory.used, 0);
+  factory.createFromString("<Node><Node id='b'/><Ref to='b'/></Node>");
+  EXPECT_EQ(factory.used, 1);
 }
 
 // A warning outside a build is a mistake of the program.
