@@ -468,4 +468,30 @@ TEST_F(TreeTest, GivesConstAccessThroughAConstTree) {
   EXPECT_EQ(view.find<Node>(u"s")->name, u"changed");
 }
 
+// Under first wins, the tree finds the first element of an id, and lists
+// each later one among its warnings, or counts it past the cap.
+TEST_F(TreeTest, KeepsTheFirstElementOfAnId) {
+  const xmlfactory::FactoryOptions options =
+      xmlfactory::FactoryOptions()
+          .withIds(Ids::kIndex)
+          .withDuplicateIds(xmlfactory::DuplicateIds::kFirstWins);
+  const char* const document =
+      "<Node name='R'><Node id='b' name='B1'/>\n<Node id='b' name='B2'/>"
+      "</Node>";
+  IdFactory firstWins(options);
+  xmlfactory::Tree<Node> tree = firstWins.createTreeFromString(document);
+  EXPECT_EQ(shapeOf(*tree.root()), "R(B1,B2)");
+  EXPECT_EQ(tree.get<Node>(u"b").name, u"B1");
+  EXPECT_EQ(tree.place(u"b").line, 1u);
+  ASSERT_EQ(tree.warnings().size(), 1u);
+  EXPECT_EQ(formatError(tree.warnings()[0]),
+            "string:2:25: warning: duplicate-id: Duplicate id. : id=b "
+            "first=string:1:40");
+  EXPECT_EQ(tree.warningsNotKept(), 0u);
+  IdFactory quiet(options.withMaxWarnings(0));
+  tree = quiet.createTreeFromString(document);
+  EXPECT_TRUE(tree.warnings().empty());
+  EXPECT_EQ(tree.warningsNotKept(), 1u);
+}
+
 }  // namespace
