@@ -637,8 +637,9 @@ INSTANTIATE_TEST_SUITE_P(Documents, AllocationFailure,
                          });
 
 // The id index changes all or nothing: wherever memory runs out while an id
-// is added, over an index that holds others, the index is left as it was,
-// and taking it back to a mark leaves nothing of what came after.
+// is added, over an index that holds others (eight, which fill its log, so
+// that the log grows too), the index is left as it was, and taking it back
+// to a mark leaves nothing of what came after.
 TEST(IdIndexTransaction, AddsAllOrNothing) {
   using Index = xmlfactory::detail::IdIndex<Node>;
   Node first(u"first");
@@ -647,7 +648,7 @@ TEST(IdIndexTransaction, AddsAllOrNothing) {
   std::size_t failed = 0;
   for (std::size_t k = 1;; ++k) {
     Index index;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
       index.add(u"id" + std::u16string(1, u'0' + i), &first, place, 0);
     }
     const Index::Mark mark = index.mark();
@@ -672,6 +673,24 @@ TEST(IdIndexTransaction, AddsAllOrNothing) {
         index.add(u"a-rather-long-id-that-is-allocated", &later, place, 0));
   }
   EXPECT_GT(failed, 2u);
+}
+
+// The index's log of changes grows by doubling: indexing n ids allocates
+// the n entries of the map and a few logs, not one log for each id.
+TEST(IdIndexTransaction, GrowsItsLogByDoubling) {
+  xmlfactory::detail::IdIndex<Node> index;
+  Node node(u"node");
+  const xmlfactory::Place place{"doc.xml", 1, 2};
+  arm(0);
+  for (int i = 0; i < 1000; ++i) {
+    index.add(u"id" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
+                  std::u16string(1, static_cast<char16_t>(u'0' + i / 10 % 10)) +
+                  std::u16string(1, static_cast<char16_t>(u'0' + i / 100)),
+              &node, place, 0);
+  }
+  const std::size_t made = allocations.made;
+  disarm();
+  EXPECT_LT(made, 1100u);
 }
 
 // Warnings are put in document order in the room taken as they were kept,

@@ -86,7 +86,11 @@ class IdIndex {
   // returns that element's entry.
   const IdEntry<Product>* add(std::u16string_view id, Product* product,
                               const Place& place, std::size_t scope) {
-    changes_.reserve(changes_.size() + 1);
+    // Room for the change, taken first; twice as much when it runs out, so
+    // that indexing n ids moves O(n) changes, not O(n^2).
+    if (changes_.size() == changes_.capacity()) {
+      changes_.reserve(changes_.size() < 4 ? 8 : 2 * changes_.size());
+    }
     IdEntry<Product> fresh{product, place, scope};
     auto [at, added] = ids_.try_emplace(std::u16string(id), std::move(fresh));
     if (added) {
