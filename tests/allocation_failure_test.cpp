@@ -239,6 +239,9 @@ struct Settings {
   Ids ids;
   DuplicateIds duplicateIds = DuplicateIds::kRefuse;
   bool warnSkipped = false;
+  // An external DTD ignored, internal entities expanded up to 1,000 units,
+  // and under namespace keys the default namespace urn:sweep.
+  bool lenient = false;
 };
 
 struct SweepCase {
@@ -403,6 +406,31 @@ const SweepCase kCases[] = {
        "<Node name='R'><Unknown/>\n<Ref to='x'/><Maybe to='y'/></Node>"}},
      "error: key-not-found: Key not found. : key=Unknown | unknown-id: Unknown "
      "id. : id=x"},
+    {"LenientReading",
+     {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
+      1, Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kFile,
+     {{"main.xml",
+       "<!DOCTYPE Node SYSTEM 'none.dtd' [<!ENTITY n 'R'>"
+       "<!ENTITY m \"<Node name='&n;2'>t&n;</Node>\">]>"
+       "<Node name='&n;'>&m;<Include href='a.xml'/></Node>"},
+      {"a.xml", "<!DOCTYPE Node [<!ENTITY a 'A'>]><Node name='&a;'/>"}},
+     "R(R2[tR],I(A))"},
+    {"DefaultNamespace",
+     {TextRuns::kNone, ElementKey::kNamespace, UnknownElements::kRefuse, 1,
+      Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kString,
+     {{"main.xml", "<Item><Item/><s:Item xmlns:s='urn:sweep'/></Item>"}},
+     "Item(Item,Item)"},
+    {"EntityExpansionRefused",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
+      Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kFile,
+     {{"main.xml",
+       "<!DOCTYPE Node [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;'>"
+       "<!ENTITY c '&b;&b;&b;&b;&b;'>]><Node name='&c;'>&c;&c;&c;&c;</Node>"}},
+     "error: entity-expansion: Entity expansion too large. : name=c "
+     "limit=1000"},
 };
 
 // What a build came to.
@@ -491,6 +519,14 @@ class AllocationFailure : public XercesTest,
     options.ids = settings.ids;
     options.duplicateIds = settings.duplicateIds;
     options.warnSkipped = settings.warnSkipped;
+    if (settings.lenient) {
+      options.externalDtd = xmlfactory::ExternalDtd::kIgnore;
+      options.entities = xmlfactory::Entities::kExpand;
+      options.maxEntityBytes = 1000;
+      if (settings.keys == ElementKey::kNamespace) {
+        options.defaultNamespace = u"urn:sweep";
+      }
+    }
     factory = std::make_unique<SweepFactory>(options);
     if (GetParam().entry == Entry::kMemory) {
       factory->setIncludeSource(
