@@ -38,7 +38,7 @@ nesting cap|include/xmlfactory/detail/build_state.h|default|frame\.stack\.size\(
 nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(level >= settings\.maxBuilds\)|if (false)
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
 nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
-all or nothing: the end of the document reached|include/xmlfactory/detail/build_state.h|default|inner\.ended && |
+all or nothing: the end of the document reached|include/xmlfactory/detail/build_state.h|default|const bool read = parsed && inner\.ended;|const bool read = parsed;
 all or nothing: what a callback throws is kept|include/xmlfactory/detail/stop_reason.h|default|\} catch \(\.\.\.\) \{\s*thrown_ = std::current_exception\(\);|} catch (...) { throw;
 all or nothing: running out of memory placed|include/xmlfactory/detail/stop_reason.h|default|line_ = locator->getLineNumber\(\);|
 readers: a new one after a failure|include/xmlfactory/detail/build_state.h|default|if \(!succeeded\) state\.parsers\.discard\(state\.level - 1\);|
@@ -53,7 +53,7 @@ hooks: nothing after the root|include/xmlfactory/detail/build_state.h|default| \
 hooks: the end of an element|include/xmlfactory/detail/build_state.h|default|owner\.finish\(frame\.stack\.top\(\)\);|
 hooks: placed where the element starts|include/xmlfactory/detail/build_state.h|default|ErrorPlace::set\(error, frame\.document\.name, start\.line, start\.column\);|
 text: runs of blanks skipped|include/xmlfactory/detail/text_run.h|default|\(mode == TextRuns::kAll \x7c\x7c !isBlank\(text_\)\)|true
-text: a run ends at a start tag|include/xmlfactory/detail/build_state.h|default|flushText\(\);\s*const XMLCh\* key|const XMLCh* key
+text: a run ends at a start tag|include/xmlfactory/detail/build_state.h|default|flushText\(\);\s*(if \(frame\.entities\.active\(\)\))|\1
 text: placed where the run ends|include/xmlfactory/detail/build_state.h|default|if \(error\.line\(\) == 0 && frame\.text\.endLine\(\) != 0\) \{|if (false) {
 keys: the namespace URI|include/xmlfactory/detail/build_state.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
 cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.stack\.clear\(\);|
@@ -96,13 +96,13 @@ includes: the name of the file read|include/xmlfactory/detail/include_resolver.h
 budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
 budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|elements = 0;|
 budget: bytes of includes capped|include/xmlfactory/detail/descriptor_input.h|default|if \(got > budget->remaining\) \{|if (false) {
-ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!dropped\(at->second\.scope\)\) \{|if (false) {
-ids: one id under two names indexed once|include/xmlfactory/detail/build_state.h|default|if \(!again\) frame\.ids->add|frame.ids->add
-ids: an unknown id refused|include/xmlfactory/detail/references.h|default|if \(found == nullptr\) unknownId\(running\.id\);|
-ids: the wrong type refused|include/xmlfactory/detail/references.h|default|if \(!use\(\*found->product\)\) wrongType\(running\.id\);|use(*found->product);
+ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!dropped\(at->second\.scope\)\) return &at->second;|
+ids: one id under two names indexed once|include/xmlfactory/detail/build_state.h|default|if \(again\) continue;|
+ids: an unknown id refused|include/xmlfactory/detail/references.h|default|if \(!running\.optional\) unknownId\(running\.id\);|
+ids: the wrong type refused|include/xmlfactory/detail/references.h|default|if \(!running\.accepts\(\*found->product\)\) wrongType\(running\.id\);|
 ids: a failed include takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(ids != nullptr && fate != nullptr\) ids->rollback\(mark\);|
 ids: an element not made takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(mark\);|
-ids: a change logged before it is made|include/xmlfactory/detail/id_index.h|default|changes_\.reserve\(changes_\.size\(\) \+ 1\);|
+ids: a change logged before it is made|include/xmlfactory/detail/id_index.h|default|if \(changes_\.size\(\) == changes_\.capacity\(\)\) \{|if (false) {
 ids: a dropped include forgotten|include/xmlfactory/detail/id_index.h|default| \x7c\x7c dropped\(found->second\.scope\)\)|)
 references: the list may grow while they run|include/xmlfactory/detail/references.h|default|for \(std::size_t i = 0; i < ids\.references\(\)\.size\(\); \+\+i\)|for (std::size_t i = 0, n = ids.references().size(); i < n; ++i)
 hooks: an unfinished element takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);\s*if \(frame\.stack\.size\(\) >= 2\)|if (frame.stack.size() >= 2)
@@ -113,6 +113,9 @@ refusal: the fallback kept during a build|include/xmlfactory/factory_using_xml.h
 refusal: the source kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
 fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|if \(!static_cast<bool>\(call\)\) return;|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
+warnings: a cap on those kept|include/xmlfactory/detail/warning_list.h|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
+warnings: formatted with their severity|include/xmlfactory/create_error.h|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
+ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 LIST
 )
 
