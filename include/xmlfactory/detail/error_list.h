@@ -116,7 +116,13 @@ class ErrorList {
     ErrorPlace::place(error, locator, document);
     std::vector<CreateError> listed = error.errors();
     if (errors.size() + listed.size() >= limit_) throw;
-    errors.reserve(errors.size() + listed.size());
+    // Room for them all first, twice as much when it runs out, so that
+    // keeping n errors moves O(n) of them.
+    const std::size_t needed = errors.size() + listed.size();
+    if (needed > errors.capacity()) {
+      errors.reserve(needed > 2 * errors.capacity() ? needed
+                                                    : 2 * errors.capacity());
+    }
     for (CreateError& each : listed) errors.push_back(std::move(each));
   }
 
