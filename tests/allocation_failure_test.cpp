@@ -730,18 +730,20 @@ TEST(IdIndexTransaction, GrowsItsLogByDoubling) {
 }
 
 // Warnings are put in document order in the room taken as they were kept,
-// so that ordering them as a build ends needs no memory; warnings at the
-// same place keep the order they were raised in.
+// so that ordering them as a build ends needs no memory: a reference's
+// warning goes where the reference was asked for, before the warnings
+// raised after it, and warnings at one place keep the order they were
+// raised in.
 TEST(WarningListOrder, NeedsNoMemory) {
   xmlfactory::detail::WarningList list;
   list.restart(100);
-  const struct {
-    std::uint64_t line;
-    const char* message;
-  } raised[] = {{3, "c"}, {1, "a"}, {3, "d"}, {2, "b"}, {1, "e"}};
-  for (const auto& each : raised) {
-    list.add(CreateError(each.message, "doc.xml", each.line, 1));
-  }
+  list.add(CreateError("a"));
+  const std::size_t afterA = list.here();
+  list.add(CreateError("b"));
+  list.add(CreateError("c"));
+  list.add(CreateError("r"), afterA);
+  list.add(CreateError("s"), 0);
+  list.add(CreateError("t"), afterA);
   arm(0);
   list.order();
   const std::size_t made = allocations.made;
@@ -749,7 +751,7 @@ TEST(WarningListOrder, NeedsNoMemory) {
   EXPECT_EQ(made, 0u);
   std::string ordered;
   for (const CreateError& warning : list.kept()) ordered += warning.what();
-  EXPECT_EQ(ordered, "aebcd");
+  EXPECT_EQ(ordered, "sartbc");
 }
 
 }  // namespace

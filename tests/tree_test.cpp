@@ -239,7 +239,8 @@ TEST_F(TreeTest, IndexesOnlyWhenAsked) {
   }
 }
 
-// A build that collects errors lists every reference that fails.
+// A build that collects errors lists every reference that fails, and once
+// one has failed, calls no other's `use`: the tree it would reach is going.
 TEST_F(TreeTest, ListsEveryFailedReference) {
   IdFactory collecting({.maxErrors = 10, .ids = Ids::kIndex});
   try {
@@ -256,7 +257,7 @@ TEST_F(TreeTest, ListsEveryFailedReference) {
               "20 Unknown id. : id=x; 54 Wrong type. : id=b; "
               "80 Unknown id. : id=y; ");
   }
-  EXPECT_EQ(collecting.resolved, std::vector<std::u16string>{u"Node"});
+  EXPECT_EQ(collecting.resolved, std::vector<std::u16string>{});
   EXPECT_EQ(Node::alive(), 0);
 }
 

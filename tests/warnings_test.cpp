@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xmlfactory/factory_using_xml.h>
+#include <xmlfactory/include_source.h>
 #include <xmlfactory/tree.h>
 
 #include "support/nodes.h"
@@ -453,6 +456,151 @@ TEST_F(WarningsTest, NeedABuild) {
     ADD_FAILURE() << "no error";
   } catch (const std::logic_error& error) {
     EXPECT_STREQ(error.what(), "warn: no build under way");
+  }
+}
+
+// Serves includes from memory, each named by its href.
+class Memory : public xmlfactory::IncludeSource {
+ public:
+  explicit Memory(std::map<std::string, std::string> files)
+      : files_(std::move(files)) {}
+  xmlfactory::SourceDocument open(std::string_view,
+                                  std::u16string_view href) override {
+    const std::string name = xmlfactory::toUtf8(href);
+    const std::string& text = files_.at(name);
+    return {name, name,
+            std::make_unique<xercesc::MemBufInputSource>(
+                reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                name.c_str())};
+  }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+// <Inc href/> holds the included root; <Ref to/>, <Maybe to/> (otherwise
+// counted) and <Warn say/> as in the tests' other factories.
+class OrderProbe : public IncludeFactory {
+ public:
+  OrderProbe(const FactoryOptions& options,
+             std::map<std::string, std::string> files = {})
+      : IncludeFactory(options) {
+    setIncludeSource(std::make_unique<Memory>(std::move(files)));
+    addCreator(u"Inc", [this](const ElementOf<Node>& element) {
+      auto node = std::make_unique<Node>(u"I");
+      node->children.push_back(
+          element.include(element.get<std::u16string>(u"href")));
+      return node;
+    });
+    addCreator(u"Ref", [this](const ElementOf<Node>& element) {
+      auto node = std::make_unique<Node>(u"ref");
+      element.refer<Node>(element.get<std::u16string>(u"to"),
+                          [this, self = node.get()](Node& target) {
+                            ++used;
+                            self->name += u"->" + target.name;
+                          });
+      return node;
+    });
+    addCreator(u"Maybe", [this](const ElementOf<Node>& element) {
+      auto node = std::make_unique<Node>(u"maybe");
+      element.referIfPresent<Node>(
+          element.get<std::u16string>(u"to"),
+          [this, self = node.get()](Node& target) {
+            ++used;
+            self->name += u"->" + target.name;
+          },
+          [this] { ++otherwise; });
+      return node;
+    });
+    addCreator(u"Warn", [](const ElementOf<Node>& element) {
+      element.warn(element.get<std::string>(u"say"));
+      return std::make_unique<Node>(u"warn");
+    });
+  }
+  int used = 0;
+  int otherwise = 0;
+};
+
+// The tree `document` builds, or "error: " and its errors.
+std::string outcomeOf(NodeFactory& factory, const char* document) {
+  try {
+    return shapeOf(*factory.createFromString(document, "main.xml"));
+  } catch (const CreateError& error) {
+    return "error: " + listOf(error.errors());
+  }
+}
+
+// The warnings of each document stay in that document's order, whatever
+// else was raised at the place that included it: two documents included by
+// one element are not interleaved by line, and a reference's warning goes
+// before the warnings of the elements after it in its own document.
+TEST_F(WarningsTest, KeepEachIncludedDocumentInItsOwnOrder) {
+  OrderProbe factory(
+      FactoryOptions()
+          .withIds(Ids::kIndex)
+          .withDuplicateIds(DuplicateIds::kFirstWins),
+      {{"a.xml", "<Node>\n<Warn say='a2'/>\n\n<Warn say='a4'/></Node>"},
+       {"b.xml", "<Node>\n\n<Warn say='b3'/></Node>"},
+       {"part.xml",
+        "<Node>\n<Maybe to='none'/>\n<Warn say='In part.'/></Node>"}});
+  factory.addCreator(u"Both", [](const ElementOf<Node>& element) {
+    auto node = std::make_unique<Node>(u"B");
+    node->children.push_back(element.include(u"a.xml"));
+    node->children.push_back(element.include(u"b.xml"));
+    return node;
+  });
+  struct Case {
+    const char* document;
+    const char* only;  // the warnings of this document alone
+    const char* warnings;
+  };
+  const Case cases[] = {
+      {"<Node><Both/></Node>", "",
+       "a.xml:2:17: warning: creator: a2 from main.xml:1:14 | "
+       "a.xml:4:17: warning: creator: a4 from main.xml:1:14 | "
+       "b.xml:3:17: warning: creator: b3 from main.xml:1:14"},
+      // The include's element has a duplicate id: its warning is placed
+      // where the include is.
+      {"<Node id='d'>\n<Inc href='part.xml' id='d'/></Node>", "part.xml",
+       "part.xml:2:19: warning: unknown-id: Unknown id. : id=none from "
+       "main.xml:2:30 | "
+       "part.xml:3:23: warning: creator: In part. from main.xml:2:30"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.document);
+    factory.createFromString(each.document, "main.xml");
+    std::vector<CreateError> warnings;
+    for (const CreateError& warning : factory.warnings()) {
+      if (*each.only == 0 || warning.document() == each.only) {
+        warnings.push_back(warning);
+      }
+    }
+    EXPECT_EQ(listOf(warnings), each.warnings);
+  }
+}
+
+// Once a reference has failed, the build is failing: no later reference's
+// use or otherwise runs, though their errors are still listed.
+TEST_F(WarningsTest, RunNoCallbackOnceAReferenceFailed) {
+  struct Case {
+    const char* document;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"<Node><Node id='b'/><Ref to='x'/><Ref to='b'/></Node>",
+       "error: main.xml:1:34: unknown-id: Unknown id. : id=x"},
+      {"<Node><Node id='b'/><Ref to='x'/><Maybe to='y'/></Node>",
+       "error: main.xml:1:34: unknown-id: Unknown id. : id=x"},
+      {"<Node><Ref to='x'/><Ref to='y'/><Node id='b'/><Maybe to='b'/></Node>",
+       "error: main.xml:1:20: unknown-id: Unknown id. : id=x | main.xml:1:33: "
+       "unknown-id: Unknown id. : id=y"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.document);
+    OrderProbe factory(FactoryOptions().withIds(Ids::kIndex).withMaxErrors(10));
+    EXPECT_EQ(outcomeOf(factory, each.document), each.errors);
+    EXPECT_EQ(factory.used, 0);
+    EXPECT_EQ(factory.otherwise, 0);
   }
 }
 

@@ -368,6 +368,7 @@ class BuildState final : public Builder<Product> {
     reference.otherwise = std::move(wanted.otherwise);
     reference.optional = wanted.optional;
     reference.scope = frame.scope;
+    reference.anchor = anchorHere();
     if (frame.resolving != nullptr) {
       reference.includedFrom = frame.resolving->includedFrom;
     } else {
@@ -421,7 +422,21 @@ class BuildState final : public Builder<Product> {
         ErrorPlace::includedFrom(warning, *at);
       }
     }
-    warnings.add(std::move(warning));
+    const Frame* resolving = nullptr;
+    for (const Frame* at = &frame; at != &idle; at = at->outer) {
+      if (at->resolving != nullptr) resolving = at;
+    }
+    warnings.add(std::move(warning),
+                 resolving ? resolving->resolving->anchor : SIZE_MAX);
+  }
+
+  // Where a reference asked for now belongs among the warnings.
+  std::size_t anchorHere() const noexcept {
+    const Frame* resolving = nullptr;
+    for (const Frame* at = current; at != &idle; at = at->outer) {
+      if (at->resolving != nullptr) resolving = at;
+    }
+    return resolving ? resolving->resolving->anchor : warnings.here();
   }
 
   // The warnings of the outermost build under way, or of the last one.
@@ -564,10 +579,9 @@ class BuildState final : public Builder<Product> {
   void refuseBlock(const ParseMemory& memory) noexcept {
     Frame& frame = *current;
     try {
-      CreateError error =
-          (Message("Entity expansion too large. : limit=")
-           << settings.maxEntityBytes)
-              .error(CreateError::Kind::kEntityExpansion);
+      CreateError error = (Message("Entity expansion too large. : limit=")
+                           << settings.maxEntityBytes)
+                              .error(CreateError::Kind::kEntityExpansion);
       if (memory.refusedAtLine() != 0) {
         ErrorPlace::set(error, frame.document.name, memory.refusedAtLine(),
                         memory.refusedAtColumn());

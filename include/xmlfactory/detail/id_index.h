@@ -61,6 +61,8 @@ class IdIndex {
     UniqueFunction<void()> otherwise;
     bool optional = false;
     std::size_t scope = 0;
+    // Where its warnings go among the others (WarningList::add).
+    std::size_t anchor = 0;
   };
 
   // How much the index held at some point, to go back to.

@@ -29,10 +29,12 @@ bool passReferences(BuildFrame<Product>& frame, bool use, const Warn& warn) {
   try {
     for (std::size_t i = 0; i < ids.references().size(); ++i) {
       typename Index::Reference running;
+      // Once an error is kept the build is failing: the rest are checked.
+      const bool calling = use && frame.errors.empty();
       {
         typename Index::Reference& listed = ids.references()[i];
         // The list may grow while `use` runs: the callbacks leave it first.
-        if (use) {
+        if (calling) {
           running.use = std::move(listed.use);
           running.otherwise = std::move(listed.otherwise);
         }
@@ -45,6 +47,7 @@ bool passReferences(BuildFrame<Product>& frame, bool use, const Warn& warn) {
         running.accepts = listed.accepts;
         running.optional = listed.optional;
         running.scope = listed.scope;
+        running.anchor = listed.anchor;
       }
       frame.resolving = &running;
       struct Done {

@@ -27,15 +27,23 @@ class WarningList {
   // Forgets every warning, for a build that keeps up to `limit`.
   void restart(std::size_t limit) noexcept {
     kept_.clear();
+    keys_.clear();
+    raised_ = 0;
     notKept_ = 0;
     limit_ = limit;
   }
 
-  // Keeps `warning`, made one, or counts it when the list is full; the list
-  // is left as it was when memory runs out.
-  void add(CreateError warning) {
+  // Where the next warning raised outside the references' pass belongs.
+  std::size_t here() const noexcept { return raised_; }
+
+  // Keeps `warning`, made one, at `anchor` for a reference's (else where it
+  // is raised), or counts it when the list is full; the list is left as it
+  // was when memory runs out.
+  void add(CreateError warning, std::size_t anchor = SIZE_MAX) {
+    const Key key = anchor == SIZE_MAX ? Key{raised_, 1} : Key{anchor, 0};
     if (kept_.size() >= limit_) {
       ++notKept_;
+      ++raised_;
       return;
     }
     ErrorPlace::markWarning(warning);
@@ -45,36 +53,48 @@ class WarningList {
     }
     // Room to order the list in, taken now, so that ordering needs none.
     if (spare_.capacity() < kept_.capacity()) spare_.reserve(kept_.capacity());
+    if (keys_.capacity() < kept_.capacity()) keys_.reserve(kept_.capacity());
+    if (spareKeys_.capacity() < kept_.capacity()) {
+      spareKeys_.reserve(kept_.capacity());
+    }
     kept_.push_back(std::move(warning));
+    keys_.push_back(key);
+    ++raised_;
   }
 
-  // Puts the warnings kept in document order (see `before`): a reference's
+  // Puts the warnings kept in document order (see `Key`): a reference's
   // warnings, raised once the document is read, join those of the elements
-  // around it. A stable merge sort, bottom up, in the room that `add` took.
+  // around it; each included document's stay together, where it was
+  // included. A stable merge sort, bottom up, in the room that `add` took.
   void order() noexcept {
     const std::size_t n = kept_.size();
     bool sorted = true;
-    for (std::size_t i = 1; i < n && sorted; ++i) {
-      sorted = !before(kept_[i], kept_[i - 1]);
-    }
+    for (std::size_t i = 1; i < n && sorted; ++i)
+      sorted = !(keys_[i] < keys_[i - 1]);
     if (sorted) return;
     for (std::size_t width = 1; width < n; width *= 2) {
       spare_.clear();
+      spareKeys_.clear();
       for (std::size_t low = 0; low < n; low += 2 * width) {
         const std::size_t middle = low + width < n ? low + width : n;
         const std::size_t high = middle + width < n ? middle + width : n;
         std::size_t left = low, right = middle;
+        const auto take = [&](std::size_t& at) {
+          spare_.push_back(std::move(kept_[at]));
+          spareKeys_.push_back(keys_[at]);
+          ++at;
+        };
         while (left < middle && right < high) {
-          spare_.push_back(std::move(before(kept_[right], kept_[left])
-                                         ? kept_[right++]
-                                         : kept_[left++]));
+          take(keys_[right] < keys_[left] ? right : left);
         }
-        while (left < middle) spare_.push_back(std::move(kept_[left++]));
-        while (right < high) spare_.push_back(std::move(kept_[right++]));
+        while (left < middle) take(left);
+        while (right < high) take(right);
       }
       kept_.swap(spare_);
+      keys_.swap(spareKeys_);
     }
     spare_.clear();
+    spareKeys_.clear();
   }
 
   // The warnings kept, in document order once the build has ended.
@@ -93,27 +113,18 @@ class WarningList {
   }
 
  private:
-  // Whether `first` is placed before `second`: by their places in the
-  // outermost document (where the build each is in was started from
-  // there), then in the document within it, and so on down to their own.
-  static bool before(const CreateError& first,
-                     const CreateError& second) noexcept {
-    const std::vector<Place>& one = first.includedFrom();
-    const std::vector<Place>& other = second.includedFrom();
-    for (std::size_t i = 0; i <= one.size() && i <= other.size(); ++i) {
-      const std::uint64_t line = i < one.size() ? one[i].line : first.line();
-      const std::uint64_t column =
-          i < one.size() ? one[i].column : first.column();
-      const std::uint64_t otherLine =
-          i < other.size() ? other[i].line : second.line();
-      const std::uint64_t otherColumn =
-          i < other.size() ? other[i].column : second.column();
-      if (line != otherLine) return line < otherLine;
-      if (column != otherColumn) return column < otherColumn;
+  // Where a warning goes: after the warnings raised before it (`anchor`
+  // counts them), a reference's before the others raised at its anchor,
+  // since it was asked for before them.
+  struct Key {
+    std::size_t anchor;
+    int tier;  // 0: a reference's, before the warnings raised at its anchor
+    bool operator<(const Key& other) const noexcept {
+      return anchor != other.anchor ? anchor < other.anchor : tier < other.tier;
     }
-    return false;
-  }
-
+  };
+  std::vector<Key> keys_, spareKeys_;
+  std::size_t raised_ = 0;
   std::vector<CreateError> kept_;
   // As much room as `kept_`, for `order`.
   std::vector<CreateError> spare_;
