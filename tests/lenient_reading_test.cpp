@@ -25,6 +25,7 @@ using xmlfactory::ElementOf;
 using xmlfactory::Entities;
 using xmlfactory::ExternalDtd;
 using xmlfactory::FactoryOptions;
+using xmlfactory::UnknownElements;
 using Kind = CreateError::Kind;
 
 struct Case {
@@ -329,6 +330,114 @@ TEST_F(LenientReadingTest, GivesEachIncludeItsOwnEntitiesAndBudget) {
   EXPECT_EQ(whereOf(error->errors()[1], dir.path().string() + "/"),
             "big.xml:2:19 from doc.xml:2:26");
   EXPECT_EQ(Node::alive(), 0);
+}
+
+// What entities produce is charged wherever they expand: in an attribute
+// default of the internal subset, in the attributes of elements passed
+// over, and up to the ratio's edge, which holds.
+TEST_F(LenientReadingTest, HoldsTheLimitsWhereverEntitiesExpand) {
+  struct Limit {
+    const char* name;
+    FactoryOptions options;
+    std::string document;
+    std::string outcome;  // "" for a build that succeeds, or the last error
+    std::string where;    // "line:column" of that error
+  };
+  const std::string hundred = "<!ENTITY a '" + std::string(100, 'x') + "'>\n";
+  std::string defaults = "<!DOCTYPE Node [\n" + hundred;
+  for (int i = 0; i < 3; ++i) {
+    defaults += "<!ATTLIST Unused a" + std::to_string(i) + " CDATA '" +
+                references("a", 6) + "'>\n";
+  }
+  const std::string wide = "<!DOCTYPE Node [\n" + hundred + "]>\n<Node>\n" +
+                           references("a", 100) + "</Node>";
+  const std::string nine = "<Node a='" + references("a", 9) + "'/>\n";
+  const std::string passedOver = "<!DOCTYPE Node [\n" + hundred +
+                                 "]>\n<Node>\n<Unknown>\n" + nine + nine +
+                                 "</Unknown></Node>";
+  const std::string refused = "<!DOCTYPE Node [\n" + hundred +
+                              "]>\n<Node>\n<Refuse>\n" + nine + nine +
+                              "</Refuse></Node>";
+  // 500 bytes, whose entities produce 1000 units: twice its size.
+  std::string even = "<!DOCTYPE Node [<!ENTITY a '" + std::string(100, 'x') +
+                     "'>]><Node>" + references("a", 10) + "</Node>";
+  even += "<!--" + std::string(500 - even.size() - 7, 'p') + "-->";
+  for (const Limit& each : std::vector<Limit>{
+           {"attribute defaults of an element never used", expanding(1000),
+            defaults + "]>\n<Node/>",
+            "Entity expansion too large. : limit=1000", "4:47"},
+           {"an attribute default past the total, before the DTD ends",
+            expanding(20000),
+            "<!DOCTYPE Node [\n<!ENTITY w '" + std::string(100000, 'w') +
+                "'>\n<!ENTITY w10 '" + references("w", 10) +
+                "'>\n<!ATTLIST Node a CDATA '&w10;'>\n]>\n<Node/>",
+            "Entity expansion too large. : name=w limit=20000", "2:100015"},
+           {"no total, only the ratio",
+            expanding(UINT64_MAX)
+                .withEntityRatioThreshold(0)
+                .withMaxEntityRatio(10),
+            wide, "Entity expansion too large. : name=a ratio=10", "5:136"},
+           {"attributes within an element passed over",
+            expanding(1000).withUnknown(UnknownElements::kSkip), passedOver,
+            "Entity expansion too large. : limit=1000", "7:40"},
+           {"attributes within an element whose creator failed",
+            expanding(1000).withMaxErrors(5), refused,
+            "Entity expansion too large. : limit=1000", "7:40"},
+           {"exactly the ratio",
+            expanding().withEntityRatioThreshold(0).withMaxEntityRatio(2), even,
+            "", ""},
+           {"no entity declared, a long comment", expanding(1000),
+            "<Node><!--" + std::string(600000, 'c') + "--></Node>", "", ""},
+           {"an undeclared entity in an attribute default, DTD ignored",
+            FactoryOptions().withExternalDtd(ExternalDtd::kIgnore),
+            "<!DOCTYPE Node SYSTEM 'n.dtd' [\n"
+            "<!ATTLIST Node name CDATA 'a&nbsp;b'>]><Node/>",
+            "SAXParseException : entity 'nbsp' not found", "2:35"},
+       }) {
+    SCOPED_TRACE(each.name);
+    NodeFactory factory(each.options);
+    const std::optional<CreateError> error =
+        failureOf(factory, each.document, Source::kFile);
+    std::string outcome;
+    std::string where;
+    if (error) {
+      const CreateError last = error->errors().back();
+      outcome = last.what();
+      where = std::to_string(last.line()) + ":" + std::to_string(last.column());
+    }
+    EXPECT_EQ(outcome, each.outcome);
+    EXPECT_EQ(where, each.where);
+  }
+  EXPECT_EQ(Node::alive(), 0);
+}
+
+// Sizing the entities takes no more stack than a few references do: a long
+// chain of them, never used, is read.
+TEST_F(LenientReadingTest, SizesALongChainOfEntities) {
+  std::string chain = "<!DOCTYPE Node [";
+  const int links = 200000;
+  for (int i = 0; i < links; ++i) {
+    chain += "<!ENTITY e" + std::to_string(i) + " '" +
+             (i + 1 < links ? "&e" + std::to_string(i + 1) + ";" : "x") + "'>";
+  }
+  NodeFactory factory(expanding());
+  EXPECT_EQ(shapeOf(*build(factory, chain + "]><Node name='n'/>")), "n");
+}
+
+// Includes share the build's budget: what one include's entities produced
+// counts against the next.
+TEST_F(LenientReadingTest, ChargesTheIncludesOfABuildTogether) {
+  IncludeFactory factory(expanding(3000));
+  dir.write("big.xml", "<!DOCTYPE Node [<!ENTITY a '" + std::string(1000, 'x') +
+                           "'>]>\n<Node>" + references("a", 2) + "</Node>");
+  const std::optional<CreateError> error = failureOf(
+      factory,
+      "<Node><Include href='big.xml'/>\n<Include href='big.xml'/></Node>");
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(),
+               "Entity expansion too large. : name=a limit=3000");
+  EXPECT_EQ(whereOf(*error, dir.path().string() + "/"),
+            "big.xml:2:13 from doc.xml:2:26");
 }
 
 }  // namespace

@@ -199,4 +199,16 @@ TEST(ParseMemoryTest, RefusesASizeBeyondWhatItCanHold) {
   }
 }
 
+// The DTD's declarations are not checked when the external DTD is ignored:
+// a content model that would compile to 2^16 states is never compiled.
+TEST_F(MemoryBoundsTest, CompilesNoContentModelWhenTheDtdIsIgnored) {
+  NodeFactory factory(xmlfactory::FactoryOptions().withExternalDtd(
+      xmlfactory::ExternalDtd::kIgnore));
+  std::string model = "((Node|b)*,Node";
+  for (int i = 0; i < 16; ++i) model += ",(Node|b)";
+  EXPECT_LT(peakOf(factory, "<!DOCTYPE Node SYSTEM 'n.dtd' [<!ELEMENT Node " +
+                                model + ")>]><Node><Node/></Node>"),
+            kMiB);
+}
+
 }  // namespace

@@ -83,6 +83,7 @@ class BuildState final : public Builder<Product> {
     if (level == 0) {
       warnings.restart(settings.maxWarnings);
       elements = 0;
+      entityUnits = 0;
       const std::uint64_t scaled = 64 * document.bytes;
       budget.reset(scaled > settings.maxIncludeBytes
                        ? scaled
@@ -161,12 +162,13 @@ class BuildState final : public Builder<Product> {
           CreateError::Kind::kNestingTooDeep);
     }
     countElement();
+    // Charged before anything is passed over: the reader built them all.
+    if (frame.entities.active()) frame.entities.chargeAttributes(textOf(attrs));
     if (frame.skipping > 0) {
       ++frame.skipping;
       return;
     }
     flushText();
-    if (frame.entities.active()) frame.entities.chargeAttributes(textOf(attrs));
     const XMLCh* key = qname;
     if (settings.keys == ElementKey::kNamespace) {
       if (*uri == 0 && !defaultNamespace.empty()) {
@@ -285,7 +287,21 @@ class BuildState final : public Builder<Product> {
       refuseEntity(name);
     }
     Frame& frame = *current;
+    // No value that the parser builds may outgrow what entities may
+    // produce, once there are entities: an attribute's is built whole.
+    if (!frame.entities.active()) {
+      parsers.at(level - 1).memory.limitBlocks(
+          ParserPool<BuildState>::blockLimit(settings.maxEntityBytes));
+    }
     frame.entities.declare(viewOf(name), viewOf(value), frame.place());
+  }
+
+  // Charges the default `value` of an attribute, which the reader expanded
+  // as it read the declaration.
+  void declareAttribute(const XMLCh* value) {
+    if (value != nullptr && current->entities.active()) {
+      current->entities.chargeAttributes(viewOf(value).size());
+    }
   }
 
   // Refuses the declaration of the entity `name`, general or parameter.
@@ -502,7 +518,7 @@ class BuildState final : public Builder<Product> {
     inner.stop.setDocument(inner.document.name);
     inner.ids = settings.ids == Ids::kIndex ? ids : nullptr;
     if (settings.entities == Entities::kExpand) {
-      inner.entities.start(settings, inner.document.bytes);
+      inner.entities.start(settings, inner.document.bytes, entityUnits);
     }
     inner.scope = scope;
     struct Restore {
@@ -741,6 +757,8 @@ class BuildState final : public Builder<Product> {
   std::size_t level = 0;
   // The elements read by the outermost build under way, and its includes.
   std::size_t elements = 0;
+  // The units that entities produced in the outermost build under way.
+  std::uint64_t entityUnits = 0;
   // The bytes that the includes of the outermost build may still read.
   ByteBudget budget;
   IncludeResolver resolver;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/error_place.h>
@@ -18,8 +19,9 @@ namespace xmlfactory {
 namespace detail {
 
 // What the internal entities of one document may produce: the text of
-// their references, in UTF-16 code units, held to a total and, once past a
-// threshold, to a ratio of the document's bytes.
+// their references, in UTF-16 code units, held to a total for the whole
+// build (its includes counted in) and, once past a threshold, to a ratio of
+// the document's bytes.
 //
 // The size of each entity is reckoned from the declarations when the DTD
 // ends, before any reference in content is read, so that an entity which
@@ -31,8 +33,11 @@ namespace detail {
 class EntityBudget {
  public:
   // Starts a document of `bytes` bytes (0 when unknown: then only the total
-  // holds) under `options`.
-  void start(const FactoryOptions& options, std::uint64_t bytes) {
+  // holds) under `options`; what it produces counts towards `build` too, the
+  // units of the build it is part of, which the total holds.
+  void start(const FactoryOptions& options, std::uint64_t bytes,
+             std::uint64_t& build) {
+    build_ = &build;
     total_ = options.maxEntityBytes;
     ratio_ = options.maxEntityRatio;
     threshold_ = options.entityRatioThreshold;
@@ -49,23 +54,18 @@ class EntityBudget {
   // `place`. The first declaration binds, as the reader keeps it.
   void declare(std::u16string_view name, std::u16string_view value,
                Place place) {
-    entities_.try_emplace(std::u16string(name),
-                          Entity{std::u16string(value), std::move(place)});
+    const auto [at, added] = entities_.try_emplace(
+        std::u16string(name), Entity{std::u16string(value), std::move(place)});
+    if (added) check(at->first, at->second);
   }
 
   // Reckons the size of each entity, once all are declared.
   // @throws CreateError of kind `kEntityExpansion`, placed at the
   //   declaration of the first entity whose size is past a limit.
   void endDeclarations() {
-    for (auto& [name, entity] : entities_) {
-      const std::uint64_t size = sizeOf(entity);
-      if (size > total_ || pastRatio(size)) {
-        CreateError error = refusal(name, size > total_);
-        ErrorPlace::set(error, entity.place.document, entity.place.line,
-                        entity.place.column);
-        throw error;
-      }
-    }
+    // Sizes reckoned at the declarations took later ones as written.
+    for (auto& [name, entity] : entities_) entity.sized = false;
+    for (auto& [name, entity] : entities_) check(name, entity);
   }
 
   // Charges a reference to `name` in content, before it is expanded; a
@@ -97,44 +97,88 @@ class EntityBudget {
     bool sizing = false;
   };
 
+  void check(const std::u16string& name, Entity& entity) {
+    const std::uint64_t size = sizeOf(entity);
+    if (size > total_ || pastRatio(size)) {
+      CreateError error = refusal(name, size > total_);
+      ErrorPlace::set(error, entity.place.document, entity.place.line,
+                      entity.place.column);
+      throw error;
+    }
+  }
+
+  // `size` and `piece`, at most one past the total (or the most there is).
+  std::uint64_t plus(std::uint64_t size, std::uint64_t piece) const {
+    const std::uint64_t cap = total_ == UINT64_MAX ? total_ : total_ + 1;
+    return piece >= cap - size ? cap : size + piece;
+  }
+
   // The size of `entity`'s expansion, each reference in it counted as the
   // size of its entity, at most one past the total. A reference that the
   // reader will refuse (undeclared, or to itself) counts as written.
-  std::uint64_t sizeOf(Entity& entity) {
-    if (entity.sized || entity.sizing) return entity.size;
-    entity.sizing = true;
-    std::uint64_t size = 0;
-    const std::u16string& value = entity.value;
-    for (std::size_t i = 0; i < value.size() && size <= total_; ++i) {
-      std::uint64_t piece = 1;
-      if (value[i] == u'&' && i + 1 < value.size() && value[i + 1] != u'#') {
-        const std::size_t end = value.find(u';', i);
-        if (end != std::u16string::npos) {
-          const std::u16string_view name(value.data() + i + 1, end - i - 1);
-          const auto found = entities_.find(name);
-          piece = found != entities_.end() && !found->second.sizing
-                      ? sizeOf(found->second)
-                      : end - i + 1;
-          i = end;
+  std::uint64_t sizeOf(Entity& root) {
+    if (root.sized || root.sizing) return root.size;
+    struct Step {
+      Entity* entity;
+      std::size_t at;
+      std::uint64_t size;
+    };
+    std::vector<Step> steps{{&root, 0, 0}};
+    root.sizing = true;
+    while (!steps.empty()) {
+      Step& step = steps.back();
+      const std::u16string& value = step.entity->value;
+      Entity* inner = nullptr;
+      while (step.at < value.size() && step.size <= total_) {
+        std::uint64_t piece = 1;
+        std::size_t next = step.at + 1;
+        if (value[step.at] == u'&' && next < value.size() &&
+            value[next] != u'#') {
+          // A name holds no '&': each character is looked at twice at most.
+          const std::size_t end = value.find_first_of(u";&", next);
+          if (end != std::u16string::npos && value[end] == u';') {
+            const std::u16string_view name(value.data() + next, end - next);
+            const auto found = entities_.find(name);
+            if (found != entities_.end() && !found->second.sizing) {
+              if (!found->second.sized) {
+                inner = &found->second;
+                break;
+              }
+              piece = found->second.size;
+            } else {
+              piece = end - step.at + 1;
+            }
+            next = end + 1;
+          }
         }
+        step.size = plus(step.size, piece);
+        step.at = next;
       }
-      size = piece > total_ - size + 1 ? total_ + 1 : size + piece;
+      if (inner != nullptr) {
+        inner->sizing = true;
+        steps.push_back({inner, 0, 0});
+        continue;
+      }
+      step.entity->sizing = false;
+      step.entity->sized = true;
+      step.entity->size = step.size;
+      steps.pop_back();
     }
-    entity.sizing = false;
-    entity.sized = true;
-    entity.size = size;
-    return size;
+    return root.size;
   }
 
   // Whether `produced` units are past the ratio, once past the threshold.
   bool pastRatio(std::uint64_t produced) const noexcept {
     if (bytes_ == 0 || produced <= threshold_) return false;
-    return ratio_ == 0 || produced / ratio_ >= bytes_;
+    // At most `ratio_` times the bytes: equal holds.
+    return ratio_ == 0 || produced / ratio_ > bytes_ ||
+           (produced / ratio_ == bytes_ && produced % ratio_ != 0);
   }
 
   void charge(std::u16string_view name, std::uint64_t units) {
-    produced_ = units > total_ - produced_ ? total_ + 1 : produced_ + units;
-    if (produced_ > total_) throw refusal(name, true);
+    produced_ = units > UINT64_MAX - produced_ ? UINT64_MAX : produced_ + units;
+    *build_ = units > UINT64_MAX - *build_ ? UINT64_MAX : *build_ + units;
+    if (*build_ > total_) throw refusal(name, true);
     if (pastRatio(produced_)) throw refusal(name, false);
   }
 
@@ -156,6 +200,7 @@ class EntityBudget {
   std::uint64_t threshold_ = 0;
   std::uint64_t bytes_ = 0;
   std::uint64_t produced_ = 0;
+  std::uint64_t* build_ = nullptr;
   std::size_t depth_ = 0;
   std::map<std::u16string, Entity, std::less<>> entities_;
 };

@@ -43,6 +43,7 @@ class ParseMemory : public xercesc::MemoryManager {
 
   // Watches `locator` for where a block is refused, and forgets any refusal.
   void watch(const xercesc::Locator* locator) noexcept {
+    largest = SIZE_MAX;
     where = locator;
     refusedLine = 0;
     refusedColumn = 0;

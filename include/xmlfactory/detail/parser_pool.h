@@ -27,16 +27,9 @@ class ParserPool {
   struct Parser {
     explicit Parser(State& state)
         : relay(state),
-          reader(
-              makeReader(memory, securityManager, relay, kAllGuards, &relay,
-                         state.options().externalDtd == ExternalDtd::kIgnore)) {
-      const FactoryOptions& options = state.options();
-      // No value that the parser builds may outgrow what entities may
-      // produce: an attribute's is built whole before it is seen.
-      if (options.entities == Entities::kExpand) {
-        memory.limitBlocks(blockLimit(options.maxEntityBytes));
-      }
-    }
+          reader(makeReader(
+              memory, securityManager, relay, kAllGuards, &relay,
+              state.options().externalDtd == ExternalDtd::kIgnore)) {}
     ParseMemory memory;
     xercesc::SecurityManager securityManager;
     Relay<State> relay;

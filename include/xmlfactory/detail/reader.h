@@ -16,6 +16,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
 namespace xmlfactory {
 namespace detail {
@@ -67,9 +68,19 @@ class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
       : SAX2XMLReaderImpl(&memory), subset_(memory) {
     setEntityResolver(&subset_);
     setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true);
-    // Only a document with a DOCTYPE is validated.
-    setFeature(xercesc::XMLUni::fgXercesDynamic, true);
+    // Always: the DTD's own scanner finds an undeclared entity in an
+    // attribute default only then.
+    setFeature(xercesc::XMLUni::fgXercesDynamic, false);
     setFeature(xercesc::XMLUni::fgXercesSchema, false);
+  }
+
+  // Every element is taken as declared ANY: nothing is checked against a
+  // content model, so none is compiled.
+  void elementDecl(const xercesc::DTDElementDecl& decl,
+                   const bool isIgnored) override {
+    const_cast<xercesc::DTDElementDecl&>(decl).setModelType(
+        xercesc::DTDElementDecl::Any);
+    SAX2XMLReaderImpl::elementDecl(decl, isIgnored);
   }
 
   void error(const unsigned int code, const XMLCh* const domain,

@@ -73,6 +73,11 @@ class Relay final : public xercesc::DefaultHandler {
                           const XMLCh* const value) override {
     state.guarded([&] { state.declareEntity(name, value); });
   }
+  void attributeDecl(const XMLCh* const /*eName*/, const XMLCh* const /*aName*/,
+                     const XMLCh* const /*type*/, const XMLCh* const /*mode*/,
+                     const XMLCh* const value) override {
+    state.guarded([&] { state.declareAttribute(value); });
+  }
   void externalEntityDecl(const XMLCh* const name,
                           const XMLCh* const /*publicId*/,
                           const XMLCh* const /*systemId*/) override {
