@@ -25,7 +25,7 @@ entities: each declaration sized|include/xmlfactory/detail/entity_budget.h|defau
 entities: a reference in text charged|include/xmlfactory/detail/entity_budget.h|default|charge\(found->first, found->second\.size\);|(void)found;
 entities: attribute values charged|include/xmlfactory/detail/entity_budget.h|default|void chargeAttributes\(std::uint64_t units\) \{ charge\(u"", units\); \}|void chargeAttributes(std::uint64_t) {}
 entities: the ratio|include/xmlfactory/detail/entity_budget.h|default|if \(pastRatio\(produced_\)\) throw refusal\(name, false\);|
-entities: no block past the total|include/xmlfactory/detail/parser_pool.h|default|memory\.limitBlocks\(blockLimit\(options\.maxEntityBytes\)\);|
+entities: no block past the total|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.memory\.limitBlocks\(|(void)(
 external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|if \(code != xercesc::XMLValid::VC_EntityNotFound\) return;|return;
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
@@ -53,7 +53,7 @@ hooks: nothing after the root|include/xmlfactory/detail/build_state.h|default| \
 hooks: the end of an element|include/xmlfactory/detail/build_state.h|default|owner\.finish\(frame\.stack\.top\(\)\);|
 hooks: placed where the element starts|include/xmlfactory/detail/build_state.h|default|ErrorPlace::set\(error, frame\.document\.name, start\.line, start\.column\);|
 text: runs of blanks skipped|include/xmlfactory/detail/text_run.h|default|\(mode == TextRuns::kAll \x7c\x7c !isBlank\(text_\)\)|true
-text: a run ends at a start tag|include/xmlfactory/detail/build_state.h|default|flushText\(\);\s*(if \(frame\.entities\.active\(\)\))|\1
+text: a run ends at a start tag|include/xmlfactory/detail/build_state.h|default|flushText\(\);\s*const XMLCh\* key|const XMLCh* key
 text: placed where the run ends|include/xmlfactory/detail/build_state.h|default|if \(error\.line\(\) == 0 && frame\.text\.endLine\(\) != 0\) \{|if (false) {
 keys: the namespace URI|include/xmlfactory/detail/build_state.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
 cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.stack\.clear\(\);|
@@ -116,6 +116,9 @@ flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~Lin
 warnings: a cap on those kept|include/xmlfactory/detail/warning_list.h|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
 warnings: formatted with their severity|include/xmlfactory/create_error.h|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
+entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
+entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
+external DTD ignored: no content model built|include/xmlfactory/detail/reader.h|default|const_cast<xercesc::DTDElementDecl&>\(decl\)\.setModelType\(\s*xercesc::DTDElementDecl::Any\);|
 LIST
 )
 
