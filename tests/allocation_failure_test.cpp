@@ -422,7 +422,7 @@ const SweepCase kCases[] = {
      Entry::kString,
      {{"main.xml", "<Item><Item/><s:Item xmlns:s='urn:sweep'/></Item>"}},
      "Item(Item,Item)"},
-    {"EntityExpansionRefused",
+    {"ExpansionRefused",
      {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
       Ids::kIgnore, DuplicateIds::kRefuse, false, true},
      Entry::kFile,
