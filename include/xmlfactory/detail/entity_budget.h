@@ -26,10 +26,11 @@ namespace detail {
 // The size of each entity is reckoned as it is declared (a reference to one
 // declared later counted as written) and again when the DTD ends, before any
 // reference in content is read, so that an entity which would expand past
-// the total (the nested attack) is refused at its declaration. A reference in content is charged its entity's size before
-// the reader expands it (the wide attack). The reader does not say which
-// part of an attribute value an entity gave, so in a document that
-// declares entities every attribute value is charged whole.
+// the total (the nested attack) is refused at its declaration. A reference in
+// content is charged its entity's size before the reader expands it (the wide
+// attack). The reader does not say which part of an attribute value an entity
+// gave, so in a document that declares entities every attribute value is
+// charged whole.
 class EntityBudget {
  public:
   // Starts a document of `bytes` bytes (0 when unknown: then only the total
