@@ -486,7 +486,7 @@ class OrderProbe : public IncludeFactory {
              std::map<std::string, std::string> files = {})
       : IncludeFactory(options) {
     setIncludeSource(std::make_unique<Memory>(std::move(files)));
-    addCreator(u"Inc", [this](const ElementOf<Node>& element) {
+    addCreator(u"Inc", [](const ElementOf<Node>& element) {
       auto node = std::make_unique<Node>(u"I");
       node->children.push_back(
           element.include(element.get<std::u16string>(u"href")));
