@@ -309,6 +309,8 @@ TEST(CreateErrorKindTest, HasAStableName) {
       {Kind::kWrongType, "wrong-type"},
       {Kind::kIncludesTooLarge, "includes-too-large"},
       {Kind::kEntityExpansion, "entity-expansion"},
+      {Kind::kChildNotAllowed, "child-not-allowed"},
+      {Kind::kTextNotAllowed, "text-not-allowed"},
   };
   for (const auto& [kind, name] : names) {
     EXPECT_EQ(to_string(kind), name);

@@ -158,6 +158,8 @@ const char* kindOf(const xmlfactory::CreateError& error) {
     case Kind::kIncludeNotFound:
     case Kind::kIncludeCycle:
     case Kind::kTooManyElements:
+    case Kind::kChildNotAllowed:
+    case Kind::kTextNotAllowed:
     case Kind::kDuplicateId:
     case Kind::kUnknownId:
     case Kind::kWrongType:

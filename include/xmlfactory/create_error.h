@@ -47,6 +47,8 @@ class CreateError : public std::runtime_error {
     kWrongType,          ///< "Wrong type. : id=..."
     kIncludesTooLarge,   ///< "Includes too large. : limit=...": bytes read
     kEntityExpansion,    ///< "Entity expansion too large. : ..."
+    kChildNotAllowed,    ///< "Child not allowed. : element=... child=..."
+    kTextNotAllowed,     ///< "Text not allowed. : element=..."
   };
 
   /// Whether a build failed of it, or a vocabulary tolerated it and went on.
@@ -109,6 +111,11 @@ class CreateError : public std::runtime_error {
     return includedFrom_ ? *includedFrom_ : none;
   }
 
+  /// Returns the names that the document may have meant, in UTF-8, such as
+  /// "did you mean 'radius'?", for a misspelt key, attribute or value of a
+  /// declared list; empty when no name is close. Not part of `what()`.
+  const std::string& hint() const noexcept { return hint_; }
+
   /// Returns every error of the failed build, in document order: the
   /// errors that a factory collecting them (`maxErrors` over 1) found, the
   /// first being this error, or else this error alone.
@@ -126,6 +133,7 @@ class CreateError : public std::runtime_error {
   std::uint64_t line_ = 0;
   std::uint64_t column_ = 0;
   std::string document_;
+  std::string hint_;
   // Shared, so that copying the error, as throwing does, copies no list.
   std::shared_ptr<const std::vector<CreateError>> errors_;
   std::shared_ptr<const std::vector<Place>> includedFrom_;
@@ -186,6 +194,10 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
       return "includes-too-large";
     case CreateError::Kind::kEntityExpansion:
       return "entity-expansion";
+    case CreateError::Kind::kChildNotAllowed:
+      return "child-not-allowed";
+    case CreateError::Kind::kTextNotAllowed:
+      return "text-not-allowed";
   }
   return "unknown";
 }
@@ -193,8 +205,9 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
 /// Writes `error` on one line as compilers and linters do, so that editors
 /// can jump to it: `document:line:column: kind: message`, in UTF-8 whatever
 /// the process locale; a warning as `document:line:column: warning: kind:
-/// message`. The document is left out when it has no name, and the line and
-/// column when it has no place.
+/// message`, followed by "; " and the hint when there is one. The document
+/// is left out when it has no name, and the line and column when it has no
+/// place.
 inline std::string formatError(const CreateError& error) {
   std::string line = error.document();
   for (char& c : line) {
@@ -208,7 +221,9 @@ inline std::string formatError(const CreateError& error) {
   if (!line.empty()) line += ' ';
   if (error.severity() == CreateError::Severity::kWarning) line += "warning: ";
   line.append(to_string(error.kind())).append(": ");
-  return line.append(error.utf8_ ? *error.utf8_ : std::string(error.what()));
+  line.append(error.utf8_ ? *error.utf8_ : std::string(error.what()));
+  if (!error.hint_.empty()) line.append("; ").append(error.hint_);
+  return line;
 }
 
 }  // namespace xmlfactory

@@ -16,6 +16,8 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/attribute_lookup.h>
+#include <xmlfactory/detail/error_place.h>
+#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/place.h>
 #include <xmlfactory/text/narrow_text.h>
@@ -147,12 +149,11 @@ class Element {
 
   /// Returns the value that `names` gives to the attribute `name`, which
   /// must be present and one of them (whitespace around it allowed).
-  /// @throws CreateError of kind `kMissingAttribute` or `kBadValue`.
+  /// @throws CreateError of kind `kMissingAttribute` or `kBadValue`; a bad
+  ///   value's `hint()` names the closest of `names`.
   template <class T>
   T get(std::u16string_view name, Names<T> names) const {
-    return read<T>(required(name), [names](std::u16string_view text) {
-      return detail::findName(names, detail::trimmed(text));
-    });
+    return readNamed<T>(required(name), names.begin(), names.end());
   }
 
   /// Returns the value that `names` gives to the attribute `name`, or
@@ -162,9 +163,7 @@ class Element {
   T get(std::u16string_view name, Names<T> names, const T& fallback) const {
     const long index = indexOf(name);
     if (index < 0) return fallback;
-    return read<T>(index, [names](std::u16string_view text) {
-      return detail::findName(names, detail::trimmed(text));
-    });
+    return readNamed<T>(index, names.begin(), names.end());
   }
 
   /// Returns the attribute `name` as a list of `T`, each item read by
@@ -211,7 +210,8 @@ class Element {
   /// Refuses every attribute not named in `names` (named as `has` takes
   /// them), except those in a namespace other than the element's, `xml:`
   /// attributes among them.
-  /// @throws CreateError of kind `kUnknownAttribute`, placed at the element.
+  /// @throws CreateError of kind `kUnknownAttribute`, placed at the element;
+  ///   its `hint()` names the closest of `names`.
   void allowOnly(std::initializer_list<std::u16string_view> names) const {
     allowOnly(names.begin(), names.end());
   }
@@ -232,8 +232,13 @@ class Element {
         known = name.local == local && (!name.qualified || name.uri == uri);
       }
       if (!known) {
+        std::vector<std::u16string_view> allowed;
+        for (Iterator each = first; each != last; ++each) {
+          allowed.push_back(detail::AttributeName(*each).local);
+        }
         fail("Unknown attribute.", view(attributes_->getQName(i)),
-             attributes_->getValue(i), CreateError::Kind::kUnknownAttribute);
+             attributes_->getValue(i), CreateError::Kind::kUnknownAttribute,
+             detail::hintFor(local, allowed));
       }
     }
   }
@@ -270,6 +275,24 @@ class Element {
            CreateError::Kind::kBadValue);
     }
     return std::move(*result);
+  }
+
+  // Reads the attribute at `index` as the value that a name in [`first`,
+  // `last`) gives it; a bad value is hinted with the closest names.
+  template <class T, class Iterator>
+  T readNamed(long index, Iterator first, Iterator last) const {
+    const auto at = static_cast<XMLSize_t>(index);
+    const XMLCh* value = attributes_->getValue(at);
+    const std::u16string_view text = detail::trimmed(view(value));
+    for (Iterator each = first; each != last; ++each) {
+      if (std::u16string_view(each->first) == text) return each->second;
+    }
+    std::vector<std::u16string_view> names;
+    for (Iterator each = first; each != last; ++each) {
+      names.push_back(each->first);
+    }
+    fail("Bad value.", view(attributes_->getQName(at)), value,
+         CreateError::Kind::kBadValue, detail::hintFor(text, names));
   }
 
   // Reads the attribute at `index` as a list of `T` that `count` allows.
@@ -331,9 +354,12 @@ class Element {
 
   // Throws `what` about the attribute `name`, and its value when it has one.
   [[noreturn]] void fail(const char* what, std::u16string_view name,
-                         const XMLCh* value, CreateError::Kind kind) const {
+                         const XMLCh* value, CreateError::Kind kind,
+                         std::string hint = std::string()) const {
     // The factory places it where the parser stands: at this element.
-    throw about(what, name, value).error(kind);
+    CreateError error = about(what, name, value).error(kind);
+    if (!hint.empty()) detail::ErrorPlace::setHint(error, std::move(hint));
+    throw error;
   }
 
   const xercesc::Attributes* attributes_;
@@ -367,6 +393,32 @@ struct ElementAccess {
     element.parent_ = parent;
     element.productType_ = &typeid(Product);
     return element;
+  }
+
+  // The index of the attribute `name` of `element`, or -1.
+  static long indexOf(const Element& element, std::u16string_view name) {
+    return element.indexOf(name);
+  }
+
+  // Throws the missing attribute `name` of `element`.
+  [[noreturn]] static void missing(const Element& element,
+                                   std::u16string_view name) {
+    element.fail("Missing attribute.", name, nullptr,
+                 CreateError::Kind::kMissingAttribute);
+  }
+
+  // Reads the attribute at `index` of `element` as `get<T>` does.
+  template <class T>
+  static T read(const Element& element, long index) {
+    return element.read<T>(index, ValueReader<T>::read);
+  }
+
+  // Reads the attribute at `index` of `element` as the value a name in
+  // [`first`, `last`) gives it.
+  template <class T, class Iterator>
+  static T readNamed(const Element& element, long index, Iterator first,
+                     Iterator last) {
+    return element.readNamed<T>(index, first, last);
   }
 };
 

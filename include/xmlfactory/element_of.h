@@ -83,6 +83,12 @@ struct ElementOfAccess {
                                  Builder<Product>& builder) {
     return ElementOf<Product>(element, builder);
   }
+
+  // The build that makes `element`.
+  template <class Product>
+  static Builder<Product>& builder(const ElementOf<Product>& element) {
+    return *element.builder_;
+  }
 };
 
 }  // namespace detail

@@ -22,11 +22,14 @@
 #include <xmlfactory/creator.h>
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/detail/build_state.h>
+#include <xmlfactory/detail/declared_creator.h>
 #include <xmlfactory/detail/file_opener.h>
+#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_creator.h>
+#include <xmlfactory/element_declaration.h>
 #include <xmlfactory/element_of.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
@@ -35,6 +38,7 @@
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/utf8.h>
 #include <xmlfactory/tree.h>
+#include <xmlfactory/vocabulary.h>
 
 namespace xmlfactory {
 
@@ -89,7 +93,7 @@ class FactoryUsingXml {
   /// Makes a factory with `options`: by default, keys by qualified name, no
   /// text, and the default limits.
   explicit FactoryUsingXml(const FactoryOptions& options = FactoryOptions())
-      : xmlfactoryBuild_(*this, options) {}
+      : xmlfactoryBuild_(*this, options), xmlfactoryVocabulary_(options.keys) {}
   FactoryUsingXml(const FactoryUsingXml&) = delete;
   FactoryUsingXml& operator=(const FactoryUsingXml&) = delete;
   virtual ~FactoryUsingXml() = default;
@@ -101,16 +105,53 @@ class FactoryUsingXml {
   /// a creator is already registered under that key, or for an empty
   /// pointer or a null key.
   bool addCreator(std::unique_ptr<ElementCreator<Product>> creator) {
-    return xmlfactoryCreators_.addCreator(std::move(creator));
+    return xmlfactoryRegister_(std::move(creator), nullptr);
   }
 
   /// Takes over `creator`, which reads the attributes alone, under its key,
   /// as `addCreator` does.
   bool addCreator(std::unique_ptr<Creator> creator) {
     if (!creator) return false;
-    return xmlfactoryCreators_.addCreator(
+    return xmlfactoryRegister_(
         std::make_unique<detail::AttributesCreator<Product, Creator>>(
-            std::move(creator)));
+            std::move(creator)),
+        nullptr);
+  }
+
+  /// Registers the element that `declaration` declares, its product a
+  /// `Made` that the factory makes: each attribute is checked and read into
+  /// the member it is bound to, or takes its default. Its children and its
+  /// text are checked as the declaration says. Returns false when a creator
+  /// is already registered under its key.
+  template <class Made>
+  bool declare(const ElementDeclaration<Made>& declaration) {
+    static_assert(std::is_base_of_v<Product, Made>,
+                  "declare(declaration): Made must derive from the product");
+    static_assert(std::is_default_constructible_v<Made>,
+                  "declare(declaration): Made must be default constructible");
+    return xmlfactoryRegister_(
+        std::make_unique<detail::DeclaredCreator<Product, Made, void>>(
+            declaration,
+            typename detail::DeclaredCreator<Product, Made, void>::Stored()),
+        &declaration.description());
+  }
+
+  /// Registers the element that `declaration` declares, its product made by
+  /// `make` (as `addCreator(key, make)` takes it) once its attributes are
+  /// checked against the declaration. Returns false when a creator is
+  /// already registered under its key.
+  template <class Made, class Make>
+  bool declare(const ElementDeclaration<Made>& declaration, Make make) {
+    return xmlfactoryRegister_(
+        std::make_unique<detail::DeclaredCreator<Product, Made, Make>>(
+            declaration, std::move(make)),
+        &declaration.description());
+  }
+
+  /// Returns the elements this factory creates, declared or not, as a
+  /// schema or a reference page is written from them.
+  const Vocabulary& vocabulary() const noexcept {
+    return xmlfactoryVocabulary_;
   }
 
   /// Registers `make` under `key`: a callable that takes a
@@ -475,6 +516,30 @@ class FactoryUsingXml {
                                     list.notKept() - mark.notKept);
   }
 
+  // Registers `creator`, and its element in the vocabulary, as `declared`
+  // declares it or as an open one.
+  template <class Made>
+  bool xmlfactoryRegister_(std::unique_ptr<Made> creator,
+                           const ElementDescription* declared) {
+    if (!creator || creator->getKey() == nullptr) return false;
+    ElementDescription element;
+    if (declared != nullptr) {
+      element = *declared;
+      xmlfactoryBuild_.checksContent = true;
+    } else {
+      element.key = creator->getKey();
+    }
+    xmlfactoryVocabulary_.check(element);
+    if (!xmlfactoryCreators_.addCreator(std::move(creator))) return false;
+    xmlfactoryVocabulary_.add(std::move(element));
+    return true;
+  }
+
+  // Whether a creator is registered under `key`.
+  bool xmlfactoryKnows_(const XMLCh* key) const {
+    return xmlfactoryCreators_.contains(key);
+  }
+
   // Makes the product of `element`, whose key is `key`, as the policy for
   // unknown elements says; null passes over the element.
   std::unique_ptr<Product> xmlfactoryProduct_(
@@ -496,6 +561,15 @@ class FactoryUsingXml {
     try {
       product = xmlfactoryCreators_.create(key, element);
     } catch (CreateError& error) {
+      if (error.kind() == CreateError::Kind::kKeyNotFound &&
+          !xmlfactoryKnows_(key)) {
+        std::vector<std::u16string_view> keys;
+        for (const ElementDescription& each :
+             xmlfactoryVocabulary_.elements()) {
+          keys.push_back(each.key);
+        }
+        detail::ErrorPlace::setHint(error, detail::hintFor(key, keys));
+      }
       detail::ErrorPlace::keyInUtf8(error, key);
       throw;
     }
@@ -514,6 +588,7 @@ class FactoryUsingXml {
   detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_;
   detail::UniqueFunction<std::unique_ptr<Product>(const ElementOf<Product>&)>
       xmlfactoryFallback_;
+  Vocabulary xmlfactoryVocabulary_;
 };
 
 }  // namespace xmlfactory

@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
@@ -27,6 +29,24 @@ template <class T>
 using Names = std::initializer_list<std::pair<std::u16string_view, T>>;
 
 namespace detail {
+
+// Whether the reader of `T` says how its values appear in a schema.
+template <class T, class = void>
+struct HasSchemaType : std::false_type {};
+template <class T>
+struct HasSchemaType<T, std::void_t<decltype(ValueReader<T>::schemaType())>>
+    : std::true_type {};
+
+// How the values of `T` appear in a schema: as its reader says, or as a
+// string.
+template <class T>
+SchemaType schemaTypeOf() {
+  if constexpr (HasSchemaType<T>::value) {
+    return ValueReader<T>::schemaType();
+  } else {
+    return SchemaType{};
+  }
+}
 
 // The value that `names` gives to `text`, or nothing.
 template <class T>
@@ -136,6 +156,8 @@ struct ValueReader<T, std::enable_if_t<std::is_same_v<T, std::u16string>>> {
   static std::optional<T> read(std::u16string_view text) {
     return std::u16string(text);
   }
+  /// Any text: "string".
+  static SchemaType schemaType() { return SchemaType{}; }
 };
 
 /// Reads text as it is written, in UTF-8.
@@ -145,6 +167,8 @@ struct ValueReader<T, std::enable_if_t<std::is_same_v<T, std::string>>> {
   static std::optional<T> read(std::u16string_view text) {
     return toUtf8(text);
   }
+  /// Any text: "string".
+  static SchemaType schemaType() { return SchemaType{}; }
 };
 
 /// Reads a boolean as XML Schema writes it: `true`, `false`, `1` or `0`.
@@ -157,6 +181,12 @@ struct ValueReader<T, std::enable_if_t<std::is_same_v<T, bool>>> {
     if (text == u"false" || text == u"0") return false;
     return std::nullopt;
   }
+  /// "boolean".
+  static SchemaType schemaType() {
+    SchemaType type;
+    type.base = "boolean";
+    return type;
+  }
 };
 
 /// Reads an integer in decimal digits, with an optional sign, that `T` can
@@ -167,6 +197,14 @@ struct ValueReader<T, std::enable_if_t<detail::isInteger<T>>> {
   /// nothing when it writes no integer or one beyond the range of `T`.
   static std::optional<T> read(std::u16string_view text) {
     return detail::readNumber<T>(text);
+  }
+  /// "integer", from the least to the greatest `T`.
+  static SchemaType schemaType() {
+    SchemaType type;
+    type.base = "integer";
+    type.minInclusive = std::to_string(std::numeric_limits<T>::min());
+    type.maxInclusive = std::to_string(std::numeric_limits<T>::max());
+    return type;
   }
 };
 
@@ -185,6 +223,14 @@ struct ValueReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
       return detail::toNumber<T>(value);
     }
     return detail::readNumber<T>(value);
+  }
+  /// "float" for a `float`, "double" for a wider `T`: both write `INF`,
+  /// `-INF` and `NaN`; `+INF` is allowed beside them.
+  static SchemaType schemaType() {
+    SchemaType type;
+    type.base = std::is_same_v<T, float> ? "float" : "double";
+    type.alsoAllowed = {"+INF"};
+    return type;
   }
 };
 
@@ -212,6 +258,13 @@ struct ValueReader<Finite<T>> {
     const std::optional<T> number = detail::readNumber<T>(text);
     if (!number) return std::nullopt;
     return Finite<T>{*number};
+  }
+  /// The number type of `T`, its values written in digits.
+  static SchemaType schemaType() {
+    SchemaType type = ValueReader<T>::schemaType();
+    type.alsoAllowed.clear();
+    type.pattern = "[+\\-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+\\-]?[0-9]+)?";
+    return type;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_creator.h>
+#include <xmlfactory/element_declaration.h>
 #include <xmlfactory/element_of.h>
 #include <xmlfactory/factory.h>
 #include <xmlfactory/factory_options.h>
@@ -15,11 +16,13 @@
 #include <xmlfactory/included.h>
 #include <xmlfactory/key_writer.h>
 #include <xmlfactory/place.h>
+#include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/less.h>
 #include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>
 #include <xmlfactory/tree.h>
 #include <xmlfactory/value_reader.h>
 #include <xmlfactory/version.h>
+#include <xmlfactory/vocabulary.h>
 
 #endif  // XMLFACTORY_XMLFACTORY_H_

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <xercesc/sax/Locator.hpp>
+#include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/entity_budget.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/file_opener.h>
@@ -51,10 +52,13 @@ struct BuildFrame {
   ProductStack<Product> stack;
   // Each element whose product is on the stack: where its start tag ends,
   // and what the index held before it, to take back should it fail.
+  // Its rule, when it is declared, and whether its text was refused.
   struct Start {
     std::uint64_t line = 0;
     std::uint64_t column = 0;
     typename IdIndex<Product>::Mark ids;
+    const ContentRule* rule = nullptr;
+    bool textRefused = false;
   };
   std::vector<Start> starts;
   DocumentIdentity document;

@@ -21,6 +21,7 @@
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/error_order.h>
+#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
@@ -179,6 +180,11 @@ class BuildState final : public Builder<Product> {
       frame.key.append(localname);
       key = frame.key.c_str();
     }
+    if (checksContent && !frame.starts.empty() &&
+        refusesChild(frame.starts.back().rule, key)) {
+      frame.skipping = 1;  // passed over, with everything in it
+      return;
+    }
     const ElementOf<Product> element = ElementOfAccess::make(
         ElementAccess::make(attrs, qname, uri, localname,
                             frame.stack.size() + 1, frame.locator,
@@ -187,12 +193,16 @@ class BuildState final : public Builder<Product> {
     std::unique_ptr<Product> product;
     typename Index::Mark mark;
     if (frame.ids != nullptr) mark = frame.ids->mark();
+    this->declared = nullptr;
     const bool made = attempt([&] {
       product = owner.xmlfactoryProduct_(key, element);
       if (product && frame.ids != nullptr) {
         index(attrs, uri, product.get(), element.place());
       }
     });
+    // A declared creator sets the rule last; a build it started has taken
+    // the rules of its own elements.
+    const ContentRule* rule = std::exchange(this->declared, nullptr);
     if (!made || !product) {
       // The ids of a product that is not made go with it.
       if (frame.ids != nullptr) frame.ids->rollback(mark);
@@ -204,8 +214,50 @@ class BuildState final : public Builder<Product> {
       }
       return;
     }
-    frame.starts.push_back({element.line(), element.column(), mark});
+    frame.starts.push_back({element.line(), element.column(), mark, rule});
     frame.stack.push(std::move(product));
+  }
+
+  // Whether an element declared by `rule` (null for one that is not)
+  // refuses a child whose key is `key`; the error is kept as the options
+  // say. A key that no creator has is left to the policy for unknown
+  // elements.
+  bool refusesChild(const ContentRule* rule, const XMLCh* key) {
+    if (rule == nullptr || rule->accepts(key) || !owner.xmlfactoryKnows_(key)) {
+      return false;
+    }
+    attempt([&] {
+      CreateError error = (Message("Child not allowed. : element=")
+                           << oneLine(rule->key()) << " child=" << oneLine(key))
+                              .error(CreateError::Kind::kChildNotAllowed);
+      ErrorPlace::setHint(error, hintFor(key, rule->keys()));
+      throw error;
+    });
+    return true;
+  }
+
+  // Whether the text `chars` is refused in the innermost element, which a
+  // declaration lets hold no text but whitespace: its first such run is an
+  // error, kept as the options say, and the text of every run is dropped.
+  bool refusesText(const XMLCh* chars, std::size_t length) {
+    Frame& frame = *current;
+    if (frame.skipping > 0 || frame.starts.empty()) return false;
+    typename Frame::Start& start = frame.starts.back();
+    if (start.rule == nullptr || start.rule->text()) return false;
+    bool blank = true;
+    for (std::size_t i = 0; i < length && blank; ++i) {
+      blank = isXmlSpace(chars[i]);
+    }
+    if (blank) return false;
+    if (!start.textRefused) {
+      start.textRefused = true;
+      attempt([&] {
+        throw(Message("Text not allowed. : element=")
+              << oneLine(start.rule->key()))
+            .error(CreateError::Kind::kTextNotAllowed);
+      });
+    }
+    return true;
   }
 
   // Hands the finished product of an element to its parent's product.
@@ -329,6 +381,7 @@ class BuildState final : public Builder<Product> {
   // when text is not asked for, nothing without a product to take it.
   // (The parser reports no text outside the root.)
   void characters(const XMLCh* chars, std::size_t length) {
+    if (checksContent && refusesText(chars, length)) return;
     if (settings.text == TextRuns::kNone) return;
     Frame& frame = *current;
     if (frame.stack.empty() || frame.skipping > 0) return;
@@ -477,6 +530,9 @@ class BuildState final : public Builder<Product> {
   void setIncludeSource(std::unique_ptr<IncludeSource> from) {
     source = std::move(from);
   }
+
+  // Whether any element is declared, and its children and text checked.
+  bool checksContent = false;
 
   // The names of the attributes that give an element its id.
   std::vector<std::u16string> idNames{u"id", u"xml:id"};

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/included.h>
 
@@ -62,6 +63,10 @@ class Builder {
   // and `column` of its document, or where the parser stands for 0.
   virtual void warn(std::string_view message, std::uint64_t line,
                     std::uint64_t column) = 0;
+
+  // The rule of the element being made, which a declared creator sets once
+  // it has made the product; the build takes it, and clears it.
+  const ContentRule* declared = nullptr;
 
  protected:
   ~Builder() = default;

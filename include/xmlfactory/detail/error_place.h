@@ -57,6 +57,11 @@ struct ErrorPlace {
     }
   }
 
+  // Gives `error` the hint `hint`.
+  static void setHint(CreateError& error, std::string hint) {
+    error.hint_ = std::move(hint);
+  }
+
   // Makes `error` a warning.
   static void markWarning(CreateError& error) noexcept {
     error.severity_ = CreateError::Severity::kWarning;

@@ -1,0 +1,84 @@
+#ifndef XMLFACTORY_DETAIL_DECLARED_CREATOR_H_
+#define XMLFACTORY_DETAIL_DECLARED_CREATOR_H_
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <xercesc/util/XercesDefs.hpp>
+#include <xmlfactory/creator.h>
+#include <xmlfactory/detail/content_rule.h>
+#include <xmlfactory/element.h>
+#include <xmlfactory/element_declaration.h>
+#include <xmlfactory/element_of.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// Makes the product of an element checked against its declaration: with
+// `Make`, a callable, once every attribute is checked; without one (void),
+// a `Made` whose bound attributes are read into it. Then hands the build
+// the rule for the element's children and text.
+template <class Product, class Made, class Make>
+class DeclaredCreator final
+    : public AbstractCreator<Product, const XMLCh*, ElementOf<Product>> {
+ public:
+  // No callable for a creator that makes a `Made` itself.
+  struct None {};
+  using Stored = std::conditional_t<std::is_void_v<Make>, None, Make>;
+
+  DeclaredCreator(const ElementDeclaration<Made>& declaration, Stored make)
+      : key_(declaration.description().key),
+        rule_(declaration.description()),
+        readers_(DeclarationAccess::readers(declaration)),
+        make_(std::move(make)) {
+    for (const AttributeDescription& each :
+         declaration.description().attributes) {
+      names_.push_back(each.name);
+      required_.push_back(each.required);
+    }
+  }
+
+  const XMLCh* getKey() const override { return key_.c_str(); }
+
+  std::unique_ptr<Product> create(
+      const ElementOf<Product>& element) const override {
+    element.allowOnly(names_.begin(), names_.end());
+    std::unique_ptr<Product> product;
+    if constexpr (std::is_void_v<Make>) {
+      auto made = std::make_unique<Made>();
+      readAll(element, made.get());
+      product = std::move(made);
+    } else {
+      readAll(element, static_cast<Made*>(nullptr));
+      product = make_(element);
+    }
+    ElementOfAccess::builder(element).declared = &rule_;
+    return product;
+  }
+
+ private:
+  // Reads, or checks, each declared attribute in its order.
+  template <class Into>
+  void readAll(const Element& element, Into* into) const {
+    for (std::size_t i = 0; i < readers_.size(); ++i) {
+      const long index = ElementAccess::indexOf(element, names_[i]);
+      if (index < 0 && required_[i]) ElementAccess::missing(element, names_[i]);
+      readers_[i]->read(element, index, into);
+    }
+  }
+
+  std::basic_string<XMLCh> key_;
+  ContentRule rule_;
+  std::vector<std::u16string> names_;
+  std::vector<bool> required_;
+  std::vector<std::shared_ptr<const AttributeReader<Made>>> readers_;
+  Stored make_;
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_DECLARED_CREATOR_H_

@@ -1,0 +1,97 @@
+#ifndef XMLFACTORY_DETAIL_HINT_H_
+#define XMLFACTORY_DETAIL_HINT_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <xmlfactory/text/utf8.h>
+
+namespace xmlfactory {
+namespace detail {
+
+// The longest name compared: a longer one is no misspelling worth a hint,
+// and the comparison stays small.
+constexpr std::size_t kLongestHinted = 64;
+
+// The number of single-character edits (insertions, deletions,
+// substitutions, and swaps of neighbours) that turn `a` into `b`, or
+// `limit + 1` when it is more than `limit`.
+inline std::size_t editDistance(std::u16string_view a, std::u16string_view b,
+                                std::size_t limit) {
+  const std::size_t longer = std::max(a.size(), b.size());
+  const std::size_t shorter = std::min(a.size(), b.size());
+  if (longer - shorter > limit) return limit + 1;
+  // Three rows of the table: the one before the last, the last and this.
+  std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1),
+      row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
+    std::size_t best = row[0];
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        row[j] = std::min(row[j], before[j - 2] + 1);
+      }
+      best = std::min(best, row[j]);
+    }
+    if (best > limit) return limit + 1;
+    std::swap(before, last);
+    std::swap(last, row);
+  }
+  return std::min(last[b.size()], limit + 1);
+}
+
+// How many edits a name of `length` characters may be from another and
+// still be taken for a misspelling of it: none for a name of one or two
+// characters, which one edit makes another name, one up to five
+// characters, and two from six on.
+constexpr std::size_t closeEnough(std::size_t length) noexcept {
+  return length < 3 ? 0 : length < 6 ? 1 : 2;
+}
+
+// The hint for `written`, a name that none of `names` is: "did you mean
+// 'a'?", or "did you mean 'a' or 'b'?" for names equally close, at most
+// three; empty when none is close. `names` is a range of names that
+// convert to std::u16string_view.
+template <class Names>
+std::string hintFor(std::u16string_view written, const Names& names) {
+  if (written.size() > kLongestHinted) return std::string();
+  const std::size_t limit = closeEnough(written.size());
+  if (limit == 0) return std::string();
+  std::size_t best = limit + 1;
+  std::vector<std::u16string_view> closest;
+  for (const auto& each : names) {
+    const std::u16string_view name(each);
+    if (name == written || name.size() > kLongestHinted) continue;
+    const std::size_t distance = editDistance(written, name, limit);
+    if (distance > limit || distance > best) continue;
+    if (distance < best) closest.clear();
+    best = distance;
+    if (std::find(closest.begin(), closest.end(), name) == closest.end()) {
+      closest.push_back(name);
+    }
+  }
+  if (closest.empty()) return std::string();
+  std::sort(closest.begin(), closest.end());
+  if (closest.size() > 3) closest.resize(3);
+  std::string hint = "did you mean ";
+  for (std::size_t i = 0; i < closest.size(); ++i) {
+    if (i > 0) hint += i + 1 == closest.size() ? " or " : ", ";
+    hint += '\'';
+    for (const char c : toUtf8(closest[i])) {
+      hint += c == '\n' || c == '\r' ? ' ' : c;
+    }
+    hint += '\'';
+  }
+  return hint += '?';
+}
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_DETAIL_HINT_H_

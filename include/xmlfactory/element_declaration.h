@@ -1,0 +1,349 @@
+#ifndef XMLFACTORY_ELEMENT_DECLARATION_H_
+#define XMLFACTORY_ELEMENT_DECLARATION_H_
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <xmlfactory/element.h>
+#include <xmlfactory/schema_type.h>
+#include <xmlfactory/text/utf8.h>
+#include <xmlfactory/value_reader.h>
+#include <xmlfactory/vocabulary.h>
+
+namespace xmlfactory {
+
+namespace detail {
+
+// Reads one declared attribute of an element into a `Made` (or, for a
+// `Made` of void, only checks it).
+template <class Made>
+class AttributeReader {
+ public:
+  virtual ~AttributeReader() = default;
+
+  // Reads the attribute at `index` of `element` into `made`, or gives it
+  // the default for an `index` below 0.
+  // @throws CreateError of kind `kBadValue`, as `Element::get` does.
+  virtual void read(const Element& element, long index, Made* made) const = 0;
+};
+
+// The type of the value that `Member`, a data member or a setter, takes.
+template <class Member>
+struct MemberValue {
+  using type = Member;
+};
+template <class Result, class Argument>
+struct MemberValue<Result(Argument)> {
+  using type = std::remove_cv_t<std::remove_reference_t<Argument>>;
+};
+template <class Result, class Argument>
+struct MemberValue<Result(Argument) noexcept> {
+  using type = std::remove_cv_t<std::remove_reference_t<Argument>>;
+};
+
+// The values of an enumeration, with their names, kept past the call that
+// declared them.
+template <class T>
+using NameList = std::vector<std::pair<std::u16string, T>>;
+
+// Reads the attribute at `index` of `element` as a `T`, or, when `Named`,
+// as the value that one of `names` gives it.
+template <class T, bool Named>
+T readValue(const Element& element, long index, const NameList<T>& names) {
+  if constexpr (Named) {
+    return ElementAccess::readNamed<T>(element, index, names.begin(),
+                                       names.end());
+  } else {
+    return ElementAccess::read<T>(element, index);
+  }
+}
+
+// Reads an attribute of type `T` (by its names, when `Named`) into
+// `Member` of a `Made`; the specialisation for a `Member` of void only
+// checks it.
+template <class Made, class T, class Member, bool Named>
+class TypedReader final : public AttributeReader<Made> {
+ public:
+  TypedReader(Member Made::*member, std::optional<T> fallback,
+              NameList<T> names)
+      : member_(member),
+        fallback_(std::move(fallback)),
+        names_(std::move(names)) {}
+
+  void read(const Element& element, long index, Made* made) const override {
+    if (index < 0) {
+      if (made != nullptr) assign(*made, *fallback_);
+      return;
+    }
+    if (made != nullptr)
+      assign(*made, readValue<T, Named>(element, index, names_));
+  }
+
+ private:
+  void assign(Made& made, T value) const {
+    if constexpr (std::is_function_v<Member>) {
+      (made.*member_)(std::move(value));
+    } else {
+      made.*member_ = std::move(value);
+    }
+  }
+
+  Member Made::*member_;
+  std::optional<T> fallback_;
+  NameList<T> names_;
+};
+
+// The type of the member that `member` points to, as a pointer.
+template <class Member, class Made>
+Member* memberType(Member Made::*member);
+
+// A reader that only checks; it has no member to read into.
+template <class Made, class T, bool Named>
+class TypedReader<Made, T, void, Named> final : public AttributeReader<Made> {
+ public:
+  explicit TypedReader(NameList<T> names) : names_(std::move(names)) {}
+
+  void read(const Element& element, long index, Made*) const override {
+    if (index >= 0) readValue<T, Named>(element, index, names_);
+  }
+
+ private:
+  NameList<T> names_;
+};
+
+struct DeclarationAccess;
+
+}  // namespace detail
+
+/// The declaration of one element key: its attributes with their types,
+/// whether it takes text, the children it takes, and what it is. A factory
+/// checks every such element against it, and writes it in a schema or a
+/// reference page (see `FactoryUsingXml::declare`).
+///
+/// With a class `Made` (derived from the factory's product, and default
+/// constructible), attributes may be bound to its members or setters: the
+/// factory then makes the product itself, and reads each attribute into
+/// its member. With `Made` left void, attributes are declared by type
+/// alone, and a creator of your own makes the product.
+template <class Made = void>
+class ElementDeclaration {
+ public:
+  /// Declares the element `key` (as the factory's options form keys), which
+  /// `description` describes in one line. It takes no attribute, no text
+  /// and no child until they are declared.
+  explicit ElementDeclaration(std::u16string_view key,
+                              std::string_view description = {}) {
+    element_.key = std::u16string(key);
+    element_.open = false;
+    element_.description = std::string(description);
+  }
+
+  /// Declares the required attribute `name` (as `Element::has` takes it),
+  /// read into `member` (a data member of `Made`, or a setter taking the
+  /// value) with the type the member has.
+  template <class Member, class M = Made,
+            std::enable_if_t<!std::is_void_v<M>, int> = 0>
+  ElementDeclaration& required(std::u16string_view name, Member M::*member,
+                               std::string_view description = {}) {
+    using T = typename detail::MemberValue<Member>::type;
+    return add<T, false>(name, member, std::nullopt, {}, description);
+  }
+
+  /// Declares the optional attribute `name`, read into `member`, which takes
+  /// the value `fallback` (written as a document writes it) when the
+  /// element has no such attribute.
+  /// @throws std::invalid_argument when `fallback` is no value of the type.
+  template <class Member, class M = Made,
+            std::enable_if_t<!std::is_void_v<M>, int> = 0>
+  ElementDeclaration& optional(std::u16string_view name, Member M::*member,
+                               std::u16string_view fallback,
+                               std::string_view description = {}) {
+    using T = typename detail::MemberValue<Member>::type;
+    return add<T, false>(name, member, fallback, {}, description);
+  }
+
+  /// Declares the required attribute `name`, one of `names` (as
+  /// `Element::get(name, names)` reads it), read into `member`.
+  template <class Member, class M = Made,
+            std::enable_if_t<!std::is_void_v<M>, int> = 0>
+  ElementDeclaration& required(
+      std::u16string_view name, Member M::*member,
+      Names<typename detail::MemberValue<Member>::type> names,
+      std::string_view description = {}) {
+    using T = typename detail::MemberValue<Member>::type;
+    return add<T, true>(name, member, std::nullopt, listOf(names), description);
+  }
+
+  /// Declares the optional attribute `name`, one of `names`, read into
+  /// `member`, which takes the value named `fallback` when it is absent.
+  template <class Member, class M = Made,
+            std::enable_if_t<!std::is_void_v<M>, int> = 0>
+  ElementDeclaration& optional(
+      std::u16string_view name, Member M::*member,
+      Names<typename detail::MemberValue<Member>::type> names,
+      std::u16string_view fallback, std::string_view description = {}) {
+    using T = typename detail::MemberValue<Member>::type;
+    return add<T, true>(name, member, fallback, listOf(names), description);
+  }
+
+  /// Declares the required attribute `name` of type `T`, which a creator of
+  /// your own reads.
+  template <class T>
+  ElementDeclaration& required(std::u16string_view name,
+                               std::string_view description = {}) {
+    return add<T, false>(name, nullptr, std::nullopt, {}, description);
+  }
+
+  /// Declares the optional attribute `name` of type `T`, whose default is
+  /// `fallback`, as a creator of your own applies it.
+  /// @throws std::invalid_argument when `fallback` is no `T`.
+  template <class T>
+  ElementDeclaration& optional(std::u16string_view name,
+                               std::u16string_view fallback,
+                               std::string_view description = {}) {
+    return add<T, false>(name, nullptr, fallback, {}, description);
+  }
+
+  /// Declares the required attribute `name`, one of `names`, which a
+  /// creator of your own reads.
+  template <class T>
+  ElementDeclaration& required(std::u16string_view name, Names<T> names,
+                               std::string_view description = {}) {
+    return add<T, true>(name, nullptr, std::nullopt, listOf(names),
+                        description);
+  }
+
+  /// Declares the optional attribute `name`, one of `names`, whose default
+  /// is the value named `fallback`.
+  template <class T>
+  ElementDeclaration& optional(std::u16string_view name, Names<T> names,
+                               std::u16string_view fallback,
+                               std::string_view description = {}) {
+    return add<T, true>(name, nullptr, fallback, listOf(names), description);
+  }
+
+  /// Lets the element hold text, as the factory's options hand it over.
+  /// Without it, text other than whitespace is refused.
+  ElementDeclaration& text() {
+    element_.text = true;
+    return *this;
+  }
+
+  /// Lets the element take children of the keys `keys`.
+  ElementDeclaration& children(
+      std::initializer_list<std::u16string_view> keys) {
+    for (const std::u16string_view key : keys) {
+      element_.children.emplace_back(key);
+    }
+    return *this;
+  }
+
+  /// Lets the element take children of every key in `group`.
+  ElementDeclaration& children(const KeyGroup& group) {
+    element_.groups.push_back(group);
+    return *this;
+  }
+
+  /// Lets the element take every child that the factory creates.
+  ElementDeclaration& anyChild() {
+    element_.anyChild = true;
+    return *this;
+  }
+
+  /// Returns what the declaration says, as a schema shows it.
+  const ElementDescription& description() const noexcept { return element_; }
+
+ private:
+  friend struct detail::DeclarationAccess;
+
+  template <class T>
+  static detail::NameList<T> listOf(Names<T> names) {
+    return detail::NameList<T>(names.begin(), names.end());
+  }
+
+  // Declares the attribute `name` of type `T`, read into `member` (null to
+  // check it only), optional with `fallback` when there is one.
+  template <class T, bool Named, class Member>
+  ElementDeclaration& add(std::u16string_view name, Member member,
+                          std::optional<std::u16string_view> fallback,
+                          detail::NameList<T> names,
+                          std::string_view description) {
+    AttributeDescription attribute;
+    attribute.name = std::u16string(name);
+    attribute.description = std::string(description);
+    attribute.required = !fallback;
+    if constexpr (!Named) {
+      attribute.type = detail::schemaTypeOf<T>();
+    } else {
+      attribute.type.base = "token";
+      for (const auto& each : names) {
+        attribute.type.enumeration.push_back(toUtf8(each.first));
+      }
+    }
+    std::optional<T> value;
+    if (fallback) {
+      attribute.defaultValue = std::u16string(*fallback);
+      value = defaultOf<T, Named>(name, *fallback, names);
+    }
+    if constexpr (std::is_same_v<Member, std::nullptr_t>) {
+      readers_.push_back(
+          std::make_shared<const detail::TypedReader<Made, T, void, Named>>(
+              std::move(names)));
+    } else {
+      using Type = std::remove_pointer_t<decltype(detail::memberType(member))>;
+      readers_.push_back(
+          std::make_shared<const detail::TypedReader<Made, T, Type, Named>>(
+              member, std::move(value), std::move(names)));
+    }
+    element_.attributes.push_back(std::move(attribute));
+    return *this;
+  }
+
+  // The value that `fallback` writes, the default of the attribute `name`.
+  // @throws std::invalid_argument when it is none.
+  template <class T, bool Named>
+  static T defaultOf(std::u16string_view name, std::u16string_view fallback,
+                     const detail::NameList<T>& names) {
+    std::optional<T> value;
+    if constexpr (!Named) {
+      value = ValueReader<T>::read(fallback);
+    } else {
+      for (const auto& each : names) {
+        if (each.first == detail::trimmed(fallback)) value = each.second;
+      }
+    }
+    if (!value) {
+      throw std::invalid_argument("ElementDeclaration: the default of '" +
+                                  toUtf8(name) + "' is no value of its type");
+    }
+    return std::move(*value);
+  }
+
+  ElementDescription element_;
+  // One per attribute, in the same order; shared, as copies of a
+  // declaration read alike.
+  std::vector<std::shared_ptr<const detail::AttributeReader<Made>>> readers_;
+};
+
+namespace detail {
+
+// Reaches what a declaration keeps for the factory.
+struct DeclarationAccess {
+  template <class Made>
+  static const std::vector<std::shared_ptr<const AttributeReader<Made>>>&
+  readers(const ElementDeclaration<Made>& declaration) {
+    return declaration.readers_;
+  }
+};
+
+}  // namespace detail
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_ELEMENT_DECLARATION_H_

@@ -1,0 +1,164 @@
+#ifndef XMLFACTORY_VOCABULARY_H_
+#define XMLFACTORY_VOCABULARY_H_
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <xmlfactory/factory_options.h>
+#include <xmlfactory/schema_type.h>
+#include <xmlfactory/text/utf8.h>
+
+namespace xmlfactory {
+
+/// A named group of element keys, such as "any shape", that an element may
+/// take as its children.
+struct KeyGroup {
+  /// The group's name, an XML name, as a schema defines it.
+  std::u16string name;
+  /// The keys of the group.
+  std::vector<std::u16string> keys;
+  /// A one-line description.
+  std::string description;
+};
+
+/// An attribute of a declared element, as the factory checks it and a
+/// schema shows it.
+struct AttributeDescription {
+  /// The name, as `Element::has` takes it.
+  std::u16string name;
+  /// How its values appear in a schema.
+  SchemaType type;
+  /// Whether an element must have it.
+  bool required = false;
+  /// The value that an optional attribute takes when it is absent, as a
+  /// document would write it.
+  std::u16string defaultValue;
+  /// A one-line description.
+  std::string description;
+};
+
+/// An element key that the factory creates, and what its declaration says
+/// of it; a key registered without a declaration is `open`.
+struct ElementDescription {
+  /// The key, as the factory's options form it.
+  std::u16string key;
+  /// Whether the element was registered without a declaration: then it
+  /// takes every attribute, child and text.
+  bool open = true;
+  /// A one-line description.
+  std::string description;
+  /// Its attributes, in the order they were declared. Others are refused,
+  /// but those in a namespace other than the element's (`xml:` ones among
+  /// them), as `Element::allowOnly` allows them.
+  std::vector<AttributeDescription> attributes;
+  /// Whether it takes text beside its children (whitespace is always
+  /// allowed).
+  bool text = false;
+  /// Whether it takes every child.
+  bool anyChild = false;
+  /// The keys of the children it takes, one by one.
+  std::vector<std::u16string> children;
+  /// The groups of the children it takes.
+  std::vector<KeyGroup> groups;
+
+  /// Returns whether it takes a child whose key is `child`.
+  bool accepts(std::u16string_view child) const {
+    if (anyChild || open) return true;
+    for (const std::u16string& each : children) {
+      if (each == child) return true;
+    }
+    for (const KeyGroup& group : groups) {
+      for (const std::u16string& each : group.keys) {
+        if (each == child) return true;
+      }
+    }
+    return false;
+  }
+};
+
+/// What a factory's elements are, from their declarations: the keys it
+/// creates, in key order, with their attributes, children and text, for a
+/// schema or a reference page to be written from.
+class Vocabulary {
+ public:
+  /// Makes an empty vocabulary whose keys are formed as `keys` says.
+  explicit Vocabulary(ElementKey keys = ElementKey::kQualifiedName)
+      : keys_(keys) {}
+
+  /// Returns how the keys are formed.
+  ElementKey keys() const noexcept { return keys_; }
+
+  /// Returns every element, in key order.
+  const std::vector<ElementDescription>& elements() const noexcept {
+    return elements_;
+  }
+
+  /// Returns the element of `key`, or null.
+  const ElementDescription* find(std::u16string_view key) const {
+    const auto at = lowerBound(key);
+    return at != elements_.end() && at->key == key ? &*at : nullptr;
+  }
+
+  /// Returns every group that an element takes, in name order.
+  std::vector<KeyGroup> groups() const {
+    std::vector<KeyGroup> all;
+    for (const ElementDescription& element : elements_) {
+      for (const KeyGroup& group : element.groups) {
+        const auto at =
+            std::lower_bound(all.begin(), all.end(), group.name,
+                             [](const KeyGroup& a, const std::u16string& name) {
+                               return a.name < name;
+                             });
+        if (at == all.end() || at->name != group.name) all.insert(at, group);
+      }
+    }
+    return all;
+  }
+
+  /// Checks that `element` could be added.
+  /// @throws std::invalid_argument when it takes a group of the same name
+  ///   as one that another element takes, but not with the same keys.
+  void check(const ElementDescription& element) const {
+    for (const KeyGroup& group : element.groups) {
+      for (const ElementDescription& other : elements_) {
+        for (const KeyGroup& known : other.groups) {
+          if (known.name == group.name && known.keys != group.keys) {
+            throw std::invalid_argument("KeyGroup: '" + toUtf8(group.name) +
+                                        "' has other keys elsewhere");
+          }
+        }
+      }
+    }
+  }
+
+  /// Adds `element`, unless its key is there already; checks it first.
+  bool add(ElementDescription element) {
+    check(element);
+    const auto at = lowerBound(element.key);
+    if (at != elements_.end() && at->key == element.key) return false;
+    elements_.insert(at, std::move(element));
+    return true;
+  }
+
+ private:
+  std::vector<ElementDescription>::const_iterator lowerBound(
+      std::u16string_view key) const {
+    return std::lower_bound(
+        elements_.begin(), elements_.end(), key,
+        [](const ElementDescription& element, std::u16string_view wanted) {
+          return element.key < wanted;
+        });
+  }
+
+  ElementKey keys_;
+  std::vector<ElementDescription> elements_;
+};
+
+}  // namespace xmlfactory
+
+#endif  // XMLFACTORY_VOCABULARY_H_
