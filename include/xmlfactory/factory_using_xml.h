@@ -119,16 +119,20 @@ class FactoryUsingXml {
   }
 
   /// Registers the element that `declaration` declares, its product a
-  /// `Made` that the factory makes: each attribute is checked and read into
-  /// the member it is bound to, or takes its default. Its children and its
+  /// `Made` that the factory makes (from the element, when `Made` has a
+  /// constructor that takes a `const Element&`; else by default): each
+  /// attribute is then checked and read into the member it is bound to, or
+  /// takes its default. Its children and its
   /// text are checked as the declaration says. Returns false when a creator
   /// is already registered under its key.
   template <class Made>
   bool declare(const ElementDeclaration<Made>& declaration) {
     static_assert(std::is_base_of_v<Product, Made>,
                   "declare(declaration): Made must derive from the product");
-    static_assert(std::is_default_constructible_v<Made>,
-                  "declare(declaration): Made must be default constructible");
+    static_assert(std::is_constructible_v<Made, const Element&> ||
+                      std::is_default_constructible_v<Made>,
+                  "declare(declaration): Made must be made from an element, "
+                  "or default constructible");
     return xmlfactoryRegister_(
         std::make_unique<detail::DeclaredCreator<Product, Made, void>>(
             declaration,

@@ -19,7 +19,8 @@ namespace detail {
 
 // Makes the product of an element checked against its declaration: with
 // `Make`, a callable, once every attribute is checked; without one (void),
-// a `Made` whose bound attributes are read into it. Then hands the build
+// a `Made`, made from the element when it takes one, whose bound
+// attributes are then read into it. Then hands the build
 // the rule for the element's children and text.
 template <class Product, class Made, class Make>
 class DeclaredCreator final
@@ -48,7 +49,12 @@ class DeclaredCreator final
     element.allowOnly(names_.begin(), names_.end());
     std::unique_ptr<Product> product;
     if constexpr (std::is_void_v<Make>) {
-      auto made = std::make_unique<Made>();
+      std::unique_ptr<Made> made;
+      if constexpr (std::is_constructible_v<Made, const Element&>) {
+        made = std::make_unique<Made>(element);
+      } else {
+        made = std::make_unique<Made>();
+      }
       readAll(element, made.get());
       product = std::move(made);
     } else {
