@@ -21,6 +21,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/warning_list.h>
+#include <xmlfactory/element_declaration.h>
 #include <xmlfactory/factory_using_xml.h>
 #include <xmlfactory/include_source.h>
 #include <xmlfactory/text/utf8.h>
@@ -151,11 +152,27 @@ namespace fs = std::filesystem;
 // a node named "Unfinished" is refused once its element ends. <Maybe
 // to="ID"/> makes "maybe", which takes "->NAME" if there is such a node, and
 // <Warn say="..."/> warns.
+// A declared element whose tag, bound through a setter, joins its name.
+struct Spot : Node {
+  Spot() : Node(u"spot") {}
+  void setTag(const std::u16string& tag) { name = u"spot-" + tag; }
+  int size = 0;
+};
+
+// A declared element that takes Spots and no text.
+struct Pen : Node {
+  Pen() : Node(u"pen") {}
+};
+
 class SweepFactory : public IncludeFactory {
  public:
   explicit SweepFactory(const xmlfactory::FactoryOptions& options)
       : IncludeFactory(options) {
     addRefCreator(*this);
+    declare(xmlfactory::ElementDeclaration<Spot>(u"Spot")
+                .required(u"size", &Spot::size)
+                .optional(u"tag", &Spot::setTag, u"t"));
+    declare(xmlfactory::ElementDeclaration<Pen>(u"Pen").children({u"Spot"}));
     addCreator(u"TryInclude", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"T");
       const std::u16string href = element.get<std::u16string>(u"href");
@@ -406,6 +423,26 @@ const SweepCase kCases[] = {
        "<Node name='R'><Unknown/>\n<Ref to='x'/><Maybe to='y'/></Node>"}},
      "error: key-not-found: Key not found. : key=Unknown | unknown-id: Unknown "
      "id. : id=x"},
+    {"Declared",
+     {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
+      1, Ids::kIgnore},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'><Pen>\n<Spot size='1' tag='a'/> <Spot size='2'/></Pen>"
+       "<Spot size='3'/></Node>"}},
+     "R(pen(spot-a,spot-t),spot-t)"},
+    {"DeclaredRefused",
+     {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
+      9, Ids::kIgnore},
+     Entry::kFile,
+     {{"main.xml",
+       "<Node name='R'><Pen><Spot size='1' tag='a'/><Spot tag='b'/>x<Node/>"
+       "<Spot size='2'/></Pen><Spot sise='1' size='1'/></Node>"}},
+     "error: missing-attribute: Missing attribute. : element=Spot "
+     "attribute=size | text-not-allowed: Text not allowed. : element=Pen | "
+     "child-not-allowed: Child not allowed. : element=Pen child=Node | "
+     "unknown-attribute: Unknown attribute. : element=Spot attribute=sise "
+     "value=1"},
     {"LenientReading",
      {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
       1, Ids::kIgnore, DuplicateIds::kRefuse, false, true},

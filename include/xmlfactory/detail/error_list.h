@@ -30,6 +30,8 @@ constexpr bool isContentError(CreateError::Kind kind) {
     case CreateError::Kind::kDuplicateId:
     case CreateError::Kind::kUnknownId:
     case CreateError::Kind::kWrongType:
+    case CreateError::Kind::kChildNotAllowed:
+    case CreateError::Kind::kTextNotAllowed:
       return true;
     default:
       return false;
