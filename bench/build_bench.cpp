@@ -13,11 +13,13 @@
 //
 // With "points-", FILE holds Point elements with three integer attributes
 // (make_document points): the same factory builds them with a creator that
-// reads them through Element::get<int>, or with one that reads the
-// attributes by hand and converts them with std::from_chars.
+// reads them through Element::get<int>, with one that reads the attributes
+// by hand and converts them with std::from_chars, or from a declaration
+// that binds them to the Point's members (which also refuses any other
+// attribute).
 //
 // Usage: build_bench [small-]factory|handler[-text] FILE|N
-//        build_bench points-get|points-hand FILE
+//        build_bench points-get|points-hand|points-declared FILE
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -262,9 +264,12 @@ class HandPointCreator : public xmlfactory::CreatorUsingXml<Point> {
   }
 };
 
-void buildPoints(const char* file, Tally& tally, bool typed) {
+// How a Point's attributes are read.
+enum class PointReading { kHand, kGet, kDeclared };
+
+void buildPoints(const char* file, Tally& tally, PointReading reading) {
   PointFactory factory(tally);
-  if (typed) {
+  if (reading == PointReading::kGet) {
     factory.addCreator(u"Point", [](const xmlfactory::Element& element) {
       auto point = std::make_unique<Point>();
       point->x = element.get<int>(u"x");
@@ -272,6 +277,11 @@ void buildPoints(const char* file, Tally& tally, bool typed) {
       point->size = element.get<unsigned>(u"size");
       return point;
     });
+  } else if (reading == PointReading::kDeclared) {
+    factory.declare(xmlfactory::ElementDeclaration<Point>(u"Point")
+                        .required(u"x", &Point::x)
+                        .required(u"y", &Point::y)
+                        .required(u"size", &Point::size));
   } else {
     factory.addCreator(std::make_unique<HandPointCreator>());
   }
@@ -284,7 +294,8 @@ int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: build_bench [small-]factory|handler[-text] FILE|N\n"
-                 "       build_bench points-get|points-hand FILE\n");
+                 "       build_bench points-get|points-hand|points-declared "
+                 "FILE\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -293,8 +304,12 @@ int main(int argc, char** argv) {
   Tally tally;
   xercesc::XMLPlatformUtils::Initialize();
   try {
-    if (mode == "points-get" || mode == "points-hand") {
-      buildPoints(argv[2], tally, mode == "points-get");
+    if (mode == "points-get") {
+      buildPoints(argv[2], tally, PointReading::kGet);
+    } else if (mode == "points-hand") {
+      buildPoints(argv[2], tally, PointReading::kHand);
+    } else if (mode == "points-declared") {
+      buildPoints(argv[2], tally, PointReading::kDeclared);
     } else if (mode == "small-factory") {
       buildSmallWithFactory(std::atol(argv[2]), tally);
     } else if (mode == "small-handler") {

@@ -14,8 +14,9 @@
 # write-back. Then many small documents (5, 20 and 200 widgets, held in
 # memory, a million widgets in all), built by the factory and by the handler
 # with one reader kept for all its builds. Then a million elements with three
-# integer attributes, read through Element::get<int> and by hand with
-# std::from_chars. BASELINE names another build of
+# integer attributes, read through Element::get<int>, by hand with
+# std::from_chars, and bound to members by a declaration. BASELINE names
+# another build of
 # widgets to time beside it. The machine's load is printed at the start and
 # at the end.
 # Usage: bash bench/run.sh [ROUNDS]
@@ -148,8 +149,12 @@ mkdir -p "$work/points-1m"
 [[ -s "$work/points-1m/points.xml" ]] ||
   build/release/make_document points 1000000 > "$work/points-1m/points.xml"
 time_commands points-1m get="$build_bench points-get points.xml" \
-  hand="$build_bench points-hand points.xml"
+  hand="$build_bench points-hand points.xml" \
+  declared="$build_bench points-declared points.xml"
 printf '\n%-10s %9s %9s %9s\n' values get hand /hand
 printf '%-10s %8.3fs %8.3fs %8sx\n' points-1m "$(m points-1m get)" \
   "$(m points-1m hand)" "$(ratio "$(m points-1m get)" "$(m points-1m hand)")"
+printf '%-10s %8.3fs %8.3fs %8sx   (declared and bound against get)\n' \
+  declared "$(m points-1m declared)" "$(m points-1m get)" \
+  "$(ratio "$(m points-1m declared)" "$(m points-1m get)")"
 echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -321,6 +321,53 @@ TEST_F(ElementDeclarationTest, ChecksChildrenAndText) {
   }
 }
 
+// `n` in decimal digits.
+std::u16string digits(int n) {
+  const std::string text = std::to_string(n);
+  return std::u16string(text.begin(), text.end());
+}
+
+// A bound attribute is found as `get` finds it: one in no namespace before
+// one in the element's, and one in another namespace only by its own name.
+TEST_F(ElementDeclarationTest, FindsAttributesAsGetDoes) {
+  struct Number : Node {
+    Number() : Node(u"") {}
+    void setN(int value) { name = digits(n = value) + digits(m); }
+    void setM(int value) { name = digits(n) + digits(m = value); }
+    int n = 0;
+    int m = 0;
+  };
+  struct Numbers : xmlfactory::FactoryUsingXml<Node> {
+    Numbers()
+        : FactoryUsingXml(
+              FactoryOptions().withKeys(xmlfactory::ElementKey::kNamespace)) {
+      declare(ElementDeclaration<Number>(u"{urn:s}P")
+                  .optional(u"n", &Number::setN, u"0")
+                  .optional(u"{urn:o}m", &Number::setM, u"0"));
+      addCreator(u"{urn:s}Q", [](const Element& element) {
+        return std::make_unique<Node>(digits(element.get<int>(u"n", 0)) +
+                                      digits(element.get<int>(u"{urn:o}m", 0)));
+      });
+    }
+    void addChild(Node*, std::unique_ptr<Node>) override {}
+  } factory;
+  const char* const cases[][2] = {
+      {"s:n='1' n='2'", "20"}, {"n='2' s:n='1'", "20"}, {"s:n='1'", "10"},
+      {"o:n='5'", "00"},       {"o:m='7'", "07"},
+  };
+  for (const auto& [attributes, expected] : cases) {
+    for (const char* key : {"P", "Q"}) {
+      const std::string document = std::string("<s:") + key +
+                                   " xmlns:s='urn:s' xmlns:o='urn:o' " +
+                                   attributes + "/>";
+      EXPECT_EQ(outcome(factory, document), expected) << document;
+    }
+  }
+  EXPECT_EQ(outcome(factory, "<s:P xmlns:s='urn:s' s:x='1'/>"),
+            "doc:1:31: unknown-attribute: Unknown attribute. : element=s:P "
+            "attribute=s:x value=1");
+}
+
 // Under UnknownElements::kSkip, an unknown key in a declared element is
 // passed over, not refused as a child.
 TEST_F(ElementDeclarationTest, LeavesAnUnknownKeyToItsPolicy) {

@@ -231,15 +231,7 @@ class Element {
         const detail::AttributeName name{std::u16string_view(*allowed)};
         known = name.local == local && (!name.qualified || name.uri == uri);
       }
-      if (!known) {
-        std::vector<std::u16string_view> allowed;
-        for (Iterator each = first; each != last; ++each) {
-          allowed.push_back(detail::AttributeName(*each).local);
-        }
-        fail("Unknown attribute.", view(attributes_->getQName(i)),
-             attributes_->getValue(i), CreateError::Kind::kUnknownAttribute,
-             detail::hintFor(local, allowed));
-      }
+      if (!known) refuseUnknown(i, first, last);
     }
   }
 
@@ -275,6 +267,20 @@ class Element {
            CreateError::Kind::kBadValue);
     }
     return std::move(*result);
+  }
+
+  // Throws the unknown attribute at `at`, hinted with the closest of the
+  // names in [`first`, `last`).
+  template <class Iterator>
+  [[noreturn]] void refuseUnknown(XMLSize_t at, Iterator first,
+                                  Iterator last) const {
+    std::vector<std::u16string_view> allowed;
+    for (Iterator each = first; each != last; ++each) {
+      allowed.push_back(detail::AttributeName(*each).local);
+    }
+    fail("Unknown attribute.", view(attributes_->getQName(at)),
+         attributes_->getValue(at), CreateError::Kind::kUnknownAttribute,
+         detail::hintFor(view(attributes_->getLocalName(at)), allowed));
   }
 
   // Reads the attribute at `index` as the value that a name in [`first`,
@@ -393,6 +399,19 @@ struct ElementAccess {
     element.parent_ = parent;
     element.productType_ = &typeid(Product);
     return element;
+  }
+
+  // Throws the unknown attribute at `at` of `element`, hinted with the
+  // closest of the names in [`first`, `last`).
+  template <class Iterator>
+  [[noreturn]] static void refuseUnknown(const Element& element, long at,
+                                         Iterator first, Iterator last) {
+    element.refuseUnknown(static_cast<XMLSize_t>(at), first, last);
+  }
+
+  // The attributes of `element`.
+  static const xercesc::Attributes& attributes(const Element& element) {
+    return *element.attributes_;
   }
 
   // The index of the attribute `name` of `element`, or -1.

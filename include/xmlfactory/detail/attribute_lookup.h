@@ -1,6 +1,7 @@
 #ifndef XMLFACTORY_DETAIL_ATTRIBUTE_LOOKUP_H_
 #define XMLFACTORY_DETAIL_ATTRIBUTE_LOOKUP_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include <xercesc/sax2/Attributes.hpp>
@@ -63,6 +64,49 @@ inline long findAttribute(const xercesc::Attributes& attributes,
     }
   }
   return inElements;
+}
+
+// Finds, in one pass over `attributes` of an element of the namespace
+// `elementUri`, the attribute that each of `names` (`count` of them) names,
+// as `findAttribute` would: its index goes to `found`, or -1. Returns the
+// index of the first attribute that none of them names and that is in no
+// namespace or in the element's (one that `Element::allowOnly(names)`
+// refuses), or -1.
+inline long matchAttributes(const xercesc::Attributes& attributes,
+                            std::u16string_view elementUri,
+                            const AttributeName* names, std::size_t count,
+                            long* found) {
+  for (std::size_t j = 0; j < count; ++j) found[j] = -1;
+  long unknown = -1;
+  const XMLSize_t length = attributes.getLength();
+  for (XMLSize_t i = 0; i < length; ++i) {
+    const std::u16string_view local = viewOf(attributes.getLocalName(i));
+    const std::u16string_view uri = viewOf(attributes.getURI(i));
+    const long at = static_cast<long>(i);
+    bool known = false;
+    for (std::size_t j = 0; j < count; ++j) {
+      const AttributeName& name = names[j];
+      if (name.local != local) continue;
+      if (name.qualified) {
+        if (uri != name.uri) continue;
+        if (found[j] < 0) found[j] = at;
+      } else if (uri.empty()) {
+        // One in no namespace comes before one in the element's.
+        if (found[j] < 0 || !viewOf(attributes.getURI(found[j])).empty()) {
+          found[j] = at;
+        }
+      } else if (uri == elementUri) {
+        if (found[j] < 0) found[j] = at;
+      } else {
+        continue;
+      }
+      known = true;
+    }
+    if (!known && unknown < 0 && (uri.empty() || uri == elementUri)) {
+      unknown = at;
+    }
+  }
+  return unknown;
 }
 
 }  // namespace detail

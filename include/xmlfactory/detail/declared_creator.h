@@ -9,6 +9,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 #include <xmlfactory/creator.h>
+#include <xmlfactory/detail/attribute_lookup.h>
 #include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_declaration.h>
@@ -40,13 +41,29 @@ class DeclaredCreator final
       names_.push_back(each.name);
       required_.push_back(each.required);
     }
+    // Views into names_, which no longer changes.
+    for (const std::u16string& name : names_) parsed_.emplace_back(name);
   }
 
   const XMLCh* getKey() const override { return key_.c_str(); }
 
   std::unique_ptr<Product> create(
       const ElementOf<Product>& element) const override {
-    element.allowOnly(names_.begin(), names_.end());
+    // Where each declared attribute is, found in one pass.
+    long inPlace[kInPlace];
+    std::vector<long> onHeap;
+    long* found = inPlace;
+    if (parsed_.size() > kInPlace) {
+      onHeap.resize(parsed_.size());
+      found = onHeap.data();
+    }
+    const long unknown = matchAttributes(ElementAccess::attributes(element),
+                                         element.namespaceUri(), parsed_.data(),
+                                         parsed_.size(), found);
+    if (unknown >= 0) {
+      ElementAccess::refuseUnknown(element, unknown, names_.begin(),
+                                   names_.end());
+    }
     std::unique_ptr<Product> product;
     if constexpr (std::is_void_v<Make>) {
       std::unique_ptr<Made> made;
@@ -55,10 +72,10 @@ class DeclaredCreator final
       } else {
         made = std::make_unique<Made>();
       }
-      readAll(element, made.get());
+      readAll(element, found, made.get());
       product = std::move(made);
     } else {
-      readAll(element, static_cast<Made*>(nullptr));
+      readAll(element, found, static_cast<Made*>(nullptr));
       product = make_(element);
     }
     ElementOfAccess::builder(element).declared = &rule_;
@@ -66,19 +83,25 @@ class DeclaredCreator final
   }
 
  private:
-  // Reads, or checks, each declared attribute in its order.
+  // The declared attributes whose places are kept on the stack.
+  static constexpr std::size_t kInPlace = 16;
+
+  // Reads, or checks, each declared attribute in its order, `found` where
+  // each is.
   template <class Into>
-  void readAll(const Element& element, Into* into) const {
+  void readAll(const Element& element, const long* found, Into* into) const {
     for (std::size_t i = 0; i < readers_.size(); ++i) {
-      const long index = ElementAccess::indexOf(element, names_[i]);
-      if (index < 0 && required_[i]) ElementAccess::missing(element, names_[i]);
-      readers_[i]->read(element, index, into);
+      if (found[i] < 0 && required_[i]) {
+        ElementAccess::missing(element, names_[i]);
+      }
+      readers_[i]->read(element, found[i], into);
     }
   }
 
   std::basic_string<XMLCh> key_;
   ContentRule rule_;
   std::vector<std::u16string> names_;
+  std::vector<AttributeName> parsed_;
   std::vector<bool> required_;
   std::vector<std::shared_ptr<const AttributeReader<Made>>> readers_;
   Stored make_;
