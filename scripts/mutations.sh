@@ -66,7 +66,7 @@ values: the whole value a number|include/xmlfactory/value_reader.h|default|if \(
 values: the range of the type|include/xmlfactory/value_reader.h|default|if \(result\.ec != std::errc\(\)\) return std::nullopt;|
 values: an exponent has digits|include/xmlfactory/value_reader.h|default|if \(end != exponent\) i = end;|i = end;
 values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
-strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) \{|if (false) {
+strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
 strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
 unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
 unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
@@ -119,6 +119,19 @@ ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
 external DTD ignored: no content model built|include/xmlfactory/detail/reader.h|default|const_cast<xercesc::DTDElementDecl&>\(decl\)\.setModelType\(\s*xercesc::DTDElementDecl::Any\);|
+declared: a child not taken refused|include/xmlfactory/detail/build_state.h|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
+declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.xmlfactoryKnows_\(key\)\) \{|rule->accepts(key)) {
+declared: text refused|include/xmlfactory/detail/build_state.h|default|if \(checksContent && refusesText\(chars, length\)\) return;|
+declared: text refused once|include/xmlfactory/detail/build_state.h|default|if \(!start\.textRefused\) \{|if (true) {
+declared: the rule taken and cleared|include/xmlfactory/detail/build_state.h|default|std::exchange\(this->declared, nullptr\)|this->declared
+declared: refusals of content collected|include/xmlfactory/detail/error_list.h|default|case CreateError::Kind::kChildNotAllowed:\s*case CreateError::Kind::kTextNotAllowed:|
+declared: an unknown attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(unknown >= 0\) \{|if (false) {
+declared: a missing attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(found\[i\] < 0 && required_\[i\]\) \{|if (false) {
+declared: one in no namespace first|include/xmlfactory/detail/attribute_lookup.h|default|if \(found\[j\] < 0 .. !viewOf\(attributes\.getURI\(found\[j\]\)\)\.empty\(\)\) \{|if (found[j] < 0) {
+declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
+declared: a group means one set of keys|include/xmlfactory/vocabulary.h|default|if \(known\.name == group\.name && known\.keys != group\.keys\) \{|if (false) {
+hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|if \(limit == 0\) return std::string\(\);|
+hint: only close names|include/xmlfactory/detail/hint.h|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
 LIST
 )
 
