@@ -127,7 +127,7 @@ declared: the rule taken and cleared|include/xmlfactory/detail/build_state.h|def
 declared: refusals of content collected|include/xmlfactory/detail/error_list.h|default|case CreateError::Kind::kChildNotAllowed:\s*case CreateError::Kind::kTextNotAllowed:|
 declared: an unknown attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(unknown >= 0\) \{|if (false) {
 declared: a missing attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(found\[i\] < 0 && required_\[i\]\) \{|if (false) {
-declared: one in no namespace first|include/xmlfactory/detail/attribute_lookup.h|default|if \(found\[j\] < 0 .. !viewOf\(attributes\.getURI\(found\[j\]\)\)\.empty\(\)\) \{|if (found[j] < 0) {
+declared: one in no namespace first|include/xmlfactory/detail/attribute_lookup.h|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
 declared: a group means one set of keys|include/xmlfactory/vocabulary.h|default|if \(known\.name == group\.name && known\.keys != group\.keys\) \{|if (false) {
 hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|if \(limit == 0\) return std::string\(\);|

@@ -92,7 +92,9 @@ inline long matchAttributes(const xercesc::Attributes& attributes,
         if (found[j] < 0) found[j] = at;
       } else if (uri.empty()) {
         // One in no namespace comes before one in the element's.
-        if (found[j] < 0 || !viewOf(attributes.getURI(found[j])).empty()) {
+        if (found[j] < 0 ||
+            !viewOf(attributes.getURI(static_cast<XMLSize_t>(found[j])))
+                 .empty()) {
           found[j] = at;
         }
       } else if (uri == elementUri) {
