@@ -529,7 +529,7 @@ class FactoryUsingXml {
     ElementDescription element;
     if (declared != nullptr) {
       element = *declared;
-      xmlfactoryBuild_.checksContent = true;
+      xmlfactoryBuild_.checkContent();
     } else {
       element.key = creator->getKey();
     }

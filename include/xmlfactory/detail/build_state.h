@@ -62,6 +62,7 @@ class BuildState final : public Builder<Product> {
       : owner(factory),
         defaultNamespace(options.defaultNamespace),
         settings(options.withDefaultNamespace(defaultNamespace)),
+        seesText(settings.text != TextRuns::kNone),
         parsers(*this) {
     if (!defaultNamespace.empty() && settings.keys != ElementKey::kNamespace) {
       throw std::invalid_argument(
@@ -193,15 +194,15 @@ class BuildState final : public Builder<Product> {
     std::unique_ptr<Product> product;
     typename Index::Mark mark;
     if (frame.ids != nullptr) mark = frame.ids->mark();
-    this->declared = nullptr;
     const bool made = attempt([&] {
       product = owner.xmlfactoryProduct_(key, element);
       if (product && frame.ids != nullptr) {
         index(attrs, uri, product.get(), element.place());
       }
     });
-    // A declared creator sets the rule last; a build it started has taken
-    // the rules of its own elements.
+    // A declared creator sets the rule last, once it has made the product;
+    // a build it started has taken the rules of its own elements, so it is
+    // null again for the next element.
     const ContentRule* rule = std::exchange(this->declared, nullptr);
     if (!made || !product) {
       // The ids of a product that is not made go with it.
@@ -381,6 +382,7 @@ class BuildState final : public Builder<Product> {
   // when text is not asked for, nothing without a product to take it.
   // (The parser reports no text outside the root.)
   void characters(const XMLCh* chars, std::size_t length) {
+    if (!seesText) return;
     if (checksContent && refusesText(chars, length)) return;
     if (settings.text == TextRuns::kNone) return;
     Frame& frame = *current;
@@ -531,8 +533,11 @@ class BuildState final : public Builder<Product> {
     source = std::move(from);
   }
 
-  // Whether any element is declared, and its children and text checked.
-  bool checksContent = false;
+  // Checks the children and the text of declared elements from now on.
+  void checkContent() noexcept {
+    checksContent = true;
+    seesText = true;
+  }
 
   // The names of the attributes that give an element its id.
   std::vector<std::u16string> idNames{u"id", u"xml:id"};
@@ -806,6 +811,11 @@ class BuildState final : public Builder<Product> {
   // The factory's own copy of the options' default namespace.
   const std::u16string defaultNamespace;
   const FactoryOptions settings;
+  // Whether any element is declared, and its children and text checked.
+  bool checksContent = false;
+  // Whether text is gathered or checked: one test for each run of a build
+  // that does neither.
+  bool seesText;
   // The frame that callbacks outside any build use.
   Frame idle;
   // The frame of the innermost build, or the idle one.
