@@ -539,6 +539,16 @@ class FactoryUsingXml {
     return true;
   }
 
+  // Hints, in `error`, at the registered keys closest to `key`, which none
+  // is.
+  void xmlfactoryHint_(CreateError& error, const XMLCh* key) const {
+    std::vector<std::u16string_view> keys;
+    for (const ElementDescription& each : xmlfactoryVocabulary_.elements()) {
+      keys.push_back(each.key);
+    }
+    detail::ErrorPlace::setHint(error, detail::hintFor(key, keys));
+  }
+
   // Whether a creator is registered under `key`.
   bool xmlfactoryKnows_(const XMLCh* key) const {
     return xmlfactoryCreators_.contains(key);
@@ -567,12 +577,7 @@ class FactoryUsingXml {
     } catch (CreateError& error) {
       if (error.kind() == CreateError::Kind::kKeyNotFound &&
           !xmlfactoryKnows_(key)) {
-        std::vector<std::u16string_view> keys;
-        for (const ElementDescription& each :
-             xmlfactoryVocabulary_.elements()) {
-          keys.push_back(each.key);
-        }
-        detail::ErrorPlace::setHint(error, detail::hintFor(key, keys));
+        xmlfactoryHint_(error, key);
       }
       detail::ErrorPlace::keyInUtf8(error, key);
       throw;
