@@ -1,9 +1,9 @@
 // Builds each input with one of two factories, chosen by its first byte:
 // - 0x01: a factory with every feature on (text, namespace keys, builds
 //   nested from a creator and from the text hook, includes of the files of
-//   a scratch folder, ids and references, typed and declared attributes, a
-//   fallback for unknown elements, up to 8 errors collected, an element
-//   budget) builds the rest;
+//   a scratch folder, ids and references, typed and declared attributes,
+//   declared elements beside undeclared ones, a fallback for unknown
+//   elements, up to 8 errors collected, an element budget) builds the rest;
 // - anything else: the program's widget factory builds and prints the whole
 //   input, as the program does, from a document held in memory.
 #include <stdlib.h>
@@ -52,6 +52,34 @@ struct Special : Item {
   using Item::Item;
 };
 
+// The products of declared elements, their attributes bound to members.
+enum class Side { kLeft, kRight, kCenter };
+
+struct Box : Item {
+  Box() : Item(u"Box") {}
+  unsigned w = 0;
+  double h = 0;
+  bool on = false;
+  Side side = Side::kLeft;
+  std::string label;
+  xmlfactory::Finite<double> at;
+};
+
+// Made from its element, with its radius through a setter.
+struct Dot : Item {
+  explicit Dot(const xmlfactory::Element& element)
+      : Item(u"Dot"), line(element.line()) {}
+  void setR(int radius) {
+    text.assign(static_cast<std::size_t>(radius & 3), u'r');
+  }
+  std::uint64_t line;
+};
+
+struct Label : Item {
+  Label() : Item(u"Label") {}
+  int size = 0;
+};
+
 class ItemFactory;
 
 // Makes an Item, or, for an Include element, the tree of the document in
@@ -73,7 +101,11 @@ class ItemCreator : public xmlfactory::CreatorUsingXml<Item> {
 // attributes; an unknown element whose name starts with F gets an item, any
 // other is passed over. A File element includes the file its href names; a
 // Ref element refers to the item of the id in its "to" attribute, a
-// SpecialRef to a Special one, which a Special element makes. Errors of
+// SpecialRef to a Special one, which a Special element makes. Box, Dot,
+// Label and Note are declared: Box binds attributes of six types and takes
+// the "mark" group, Group and Text, but no text; Dot takes nothing; Label
+// takes text alone; Note, made by a creator of its own, takes any child and
+// text. Labels stays undeclared, one edit from Label. Errors of
 // content are collected, up to 8; the text "!" and a child named Fail are
 // refused. A build reads at most 5,000 elements. A DOCTYPE may name an
 // external DTD, which is never read, and declare internal entities, which
@@ -127,6 +159,7 @@ class ItemFactory
     addCreator(u"SpecialRef", [this](const xmlfactory::Element& element) {
       return reference<Special>(element);
     });
+    declareShapes();
     setFallback([](const xmlfactory::Element& element) {
       std::unique_ptr<Item> item;
       const std::u16string_view name = element.localName();
@@ -152,6 +185,48 @@ class ItemFactory
   }
 
  private:
+  // Declares Box, Dot, Label and Note, and the undeclared Labels.
+  void declareShapes() {
+    using xmlfactory::ElementDeclaration;
+    const xmlfactory::KeyGroup marks{
+        u"mark", {u"Dot", u"Label", u"Box"}, "A mark."};
+    declare(ElementDeclaration<Box>(u"Box", "A box.")
+                .required(u"w", &Box::w, "Its width.")
+                .optional(u"h", &Box::h, u"1.5")
+                .optional(u"on", &Box::on, u"true")
+                .optional(u"side", &Box::side,
+                          {{u"left", Side::kLeft},
+                           {u"right", Side::kRight},
+                           {u"center", Side::kCenter}},
+                          u"left")
+                .optional(u"label", &Box::label, u"")
+                .optional(u"at", &Box::at, u"0")
+                .optional<std::u16string>(u"id", u"")
+                .children(marks)
+                .children({u"Group", u"{urn:fuzz}Text"}));
+    declare(ElementDeclaration<Dot>(u"Dot", "A dot.")
+                .required(u"r", &Dot::setR)
+                .optional<std::u16string>(u"xml:id", u""));
+    declare(ElementDeclaration<Label>(u"Label", "A label.")
+                .optional(u"size", &Label::size, u"12")
+                .text());
+    declare(ElementDeclaration<>(u"{urn:fuzz}Note", "A note.")
+                .required<int>(u"level")
+                .optional<double>(u"{urn:fuzz}weight", u"-INF")
+                .anyChild()
+                .text(),
+            [](const xmlfactory::Element& element) {
+              auto item = std::make_unique<Item>(u"Note");
+              item->text.assign(
+                  static_cast<std::size_t>(element.get<int>(u"level") & 3),
+                  u'n');
+              return item;
+            });
+    addCreator(u"Labels", [](const xmlfactory::Element&) {
+      return std::make_unique<Item>(u"Labels");
+    });
+  }
+
   // Makes an item that takes the key of the item it refers to, as a `T`.
   template <class T>
   std::unique_ptr<Item> reference(const xmlfactory::Element& element) {
