@@ -125,14 +125,35 @@ TEST(ValueReaderTest, ReadsStringsAsWritten) {
   EXPECT_EQ(ValueReader<std::string>::read(u""), "");
 }
 
-// Numbers are copied to a buffer of a fixed length; a longer one is
-// refused, not written past it.
+// Numbers are copied to a buffer of a fixed length, their leading zeros
+// left out, as they change nothing; a longer one is refused, not written
+// past it.
 TEST(ValueReaderTest, ReadsNumbersUpToTheLongestLength) {
-  const std::u16string longest = std::u16string(799, u'0') + u'1';
-  EXPECT_EQ(ValueReader<int>::read(longest), 1);
-  EXPECT_EQ(ValueReader<double>::read(u"+" + longest), 1.0);
-  EXPECT_EQ(ValueReader<int>::read(u'0' + longest), std::nullopt);
-  EXPECT_EQ(ValueReader<double>::read(u'0' + longest), std::nullopt);
+  const std::u16string zeros(900, u'0');
+  EXPECT_EQ(ValueReader<int>::read(zeros + u'1'), 1);
+  EXPECT_EQ(ValueReader<std::uint8_t>::read(u"+" + zeros), 0);
+  EXPECT_EQ(ValueReader<double>::read(u"-" + zeros + u".5"), -0.5);
+  // 800 characters after the leading zeros, then 801.
+  const std::u16string longest = u"1." + std::u16string(797, u'0') + u'1';
+  EXPECT_EQ(ValueReader<double>::read(u"-" + zeros + longest), -1.0);
+  EXPECT_EQ(ValueReader<double>::read(longest + u'1'), std::nullopt);
+  EXPECT_EQ(ValueReader<double>::read(u"0" + longest + u'1'), std::nullopt);
+}
+
+// A number too small for the type reads as zero, of its sign, as XML
+// Schema reads it; one too large is refused.
+TEST(ValueReaderTest, ReadsANumberTooSmallAsZero) {
+  const Case<double> doubles[] = {
+      {u"1e-400", 0.0},         {u"0.00001e-396", 0.0},
+      {u"1e-310", 1e-310},      {u"123456e-320", 123456e-320},
+      {u"1e400", {}},           {u"0.1e310", {}},
+      {u"1000e-99999999", 0.0}, {u"1e99999999999999", {}},
+  };
+  for (const auto& c : doubles) expectReads(c);
+  EXPECT_TRUE(std::signbit(*ValueReader<double>::read(u"-1e-400")));
+  EXPECT_FALSE(std::signbit(*ValueReader<double>::read(u"1e-400")));
+  EXPECT_EQ(ValueReader<float>::read(u"1e-50"), 0.0f);
+  EXPECT_EQ(ValueReader<float>::read(u"1e39"), std::nullopt);
 }
 
 TEST(ValueReaderTest, ReadsFiniteNumbersAsNumbersButInfinityAndNaN) {

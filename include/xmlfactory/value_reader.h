@@ -110,24 +110,71 @@ constexpr std::size_t numberLength(std::u16string_view text) {
   return i;
 }
 
+// Whether the number in [`first`, `last`), written as numberLength takes
+// it, is below 1 in magnitude, or zero: a floating-point reading out of
+// range is then an underflow, not an overflow.
+inline bool belowOne(const char* first, const char* last) {
+  if (first != last && (*first == '-' || *first == '+')) ++first;
+  long integerDigits = 0;  // from the first that is not zero
+  long fractionZeros = 0;  // before the first digit that is not zero
+  bool fraction = false;
+  bool significant = false;
+  for (; first != last && *first != 'e' && *first != 'E'; ++first) {
+    if (*first == '.') {
+      fraction = true;
+    } else if (significant || *first != '0') {
+      significant = true;
+      if (!fraction) ++integerDigits;
+    } else if (fraction) {
+      ++fractionZeros;
+    }
+  }
+  if (!significant) return true;
+  long exponent = 0;
+  bool negative = false;
+  if (first != last) {
+    ++first;
+    if (first != last && (*first == '-' || *first == '+')) {
+      negative = *first++ == '-';
+    }
+    // A longer exponent says no more: it is out of every range.
+    for (; first != last && exponent < 100000; ++first) {
+      exponent = exponent * 10 + (*first - '0');
+    }
+  }
+  const long order = integerDigits > 0 ? integerDigits - 1 : -fractionZeros - 1;
+  return order + (negative ? -exponent : exponent) < 0;
+}
+
 // Converts `text`, a number as numberLength<T> takes it whole (or `INF`,
 // `+INF`, `-INF` or `NaN` for a floating-point `T`), to `T`. Returns
-// nothing when it has no digits, is beyond the range of `T` or is longer
-// than kLongestNumber.
+// nothing when it has no digits, is beyond the range of `T` or has more
+// than kLongestNumber characters after its leading zeros. A floating-point
+// number too small for `T` reads as zero.
 template <class T>
 std::optional<T> toNumber(std::u16string_view text) {
   // std::from_chars takes no '+'.
   if (!text.empty() && text.front() == u'+') text.remove_prefix(1);
-  char buffer[kLongestNumber];
-  if (text.size() > kLongestNumber) return std::nullopt;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    buffer[i] = static_cast<char>(text[i]);
+  char buffer[kLongestNumber + 1];
+  std::size_t length = 0;
+  std::size_t i = 0;
+  if (!text.empty() && text.front() == u'-') buffer[length++] = text[i++];
+  // Leading zeros change nothing; the last one before a point stays.
+  while (i + 1 < text.size() && text[i] == u'0' && text[i + 1] >= u'0' &&
+         text[i + 1] <= u'9') {
+    ++i;
   }
-  const char* end = buffer + text.size();
+  if (text.size() - i > kLongestNumber) return std::nullopt;
+  for (; i < text.size(); ++i) buffer[length++] = static_cast<char>(text[i]);
+  const char* end = buffer + length;
   T value{};
   std::from_chars_result result{};
   if constexpr (std::is_floating_point_v<T>) {
     result = std::from_chars(buffer, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range && result.ptr == end &&
+        belowOne(buffer, end)) {
+      return buffer[0] == '-' ? -T(0) : T(0);
+    }
   } else {
     result = std::from_chars(buffer, end, value, 10);
   }
@@ -204,6 +251,8 @@ struct ValueReader<T, std::enable_if_t<detail::isInteger<T>>> {
     type.base = "integer";
     type.minInclusive = std::to_string(std::numeric_limits<T>::min());
     type.maxInclusive = std::to_string(std::numeric_limits<T>::max());
+    // "-0" is no unsigned number here, though it is an integer 0.
+    if (std::is_unsigned_v<T>) type.pattern = "\\+?[0-9]+";
     return type;
   }
 };
@@ -224,12 +273,20 @@ struct ValueReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     }
     return detail::readNumber<T>(value);
   }
-  /// "float" for a `float`, "double" for a wider `T`: both write `INF`,
-  /// `-INF` and `NaN`; `+INF` is allowed beside them.
+  /// "float" for a `float`, "double" for a `double`, from the least to the
+  /// greatest finite `T`, and `INF`, `+INF`, `-INF` and `NaN` beside them; a
+  /// wider `T` is a "double" of any value.
   static SchemaType schemaType() {
     SchemaType type;
     type.base = std::is_same_v<T, float> ? "float" : "double";
-    type.alsoAllowed = {"+INF"};
+    if (std::is_same_v<T, float>) {
+      type.minInclusive = "-3.4028235E38";
+      type.maxInclusive = "3.4028235E38";
+    } else if (std::is_same_v<T, double>) {
+      type.minInclusive = "-1.7976931348623157E308";
+      type.maxInclusive = "1.7976931348623157E308";
+    }
+    type.alsoAllowed = {"INF", "+INF", "-INF", "NaN"};
     return type;
   }
 };
@@ -259,7 +316,7 @@ struct ValueReader<Finite<T>> {
     if (!number) return std::nullopt;
     return Finite<T>{*number};
   }
-  /// The number type of `T`, its values written in digits.
+  /// The number type of `T`, its finite values written in digits.
   static SchemaType schemaType() {
     SchemaType type = ValueReader<T>::schemaType();
     type.alsoAllowed.clear();
