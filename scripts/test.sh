@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh valgrind strace clang-14 libclang-rt-14-dev dpkg-dev \
-  libicu-dev doxygen lintian pkg-config python3
+  libicu-dev doxygen lintian pkg-config python3 libxml2-utils
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON

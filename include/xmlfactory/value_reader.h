@@ -158,7 +158,10 @@ std::optional<T> toNumber(std::u16string_view text) {
   char buffer[kLongestNumber + 1];
   std::size_t length = 0;
   std::size_t i = 0;
-  if (!text.empty() && text.front() == u'-') buffer[length++] = text[i++];
+  if (!text.empty() && text.front() == u'-') {
+    buffer[length++] = '-';
+    ++i;
+  }
   // Leading zeros change nothing; the last one before a point stays.
   while (i + 1 < text.size() && text[i] == u'0' && text[i + 1] >= u'0' &&
          text[i + 1] <= u'9') {

@@ -1,7 +1,7 @@
 #ifndef XMLFACTORY_VOCABULARY_H_
 #define XMLFACTORY_VOCABULARY_H_
 
-#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -109,12 +109,11 @@ class Vocabulary {
     std::vector<KeyGroup> all;
     for (const ElementDescription& element : elements_) {
       for (const KeyGroup& group : element.groups) {
-        const auto at =
-            std::lower_bound(all.begin(), all.end(), group.name,
-                             [](const KeyGroup& a, const std::u16string& name) {
-                               return a.name < name;
-                             });
-        if (at == all.end() || at->name != group.name) all.insert(at, group);
+        std::size_t at = 0;
+        while (at < all.size() && all[at].name < group.name) ++at;
+        if (at == all.size() || all[at].name != group.name) {
+          all.insert(all.begin() + static_cast<std::ptrdiff_t>(at), group);
+        }
       }
     }
     return all;
@@ -146,13 +145,20 @@ class Vocabulary {
   }
 
  private:
+  // The first element whose key does not order before `key`.
   std::vector<ElementDescription>::const_iterator lowerBound(
       std::u16string_view key) const {
-    return std::lower_bound(
-        elements_.begin(), elements_.end(), key,
-        [](const ElementDescription& element, std::u16string_view wanted) {
-          return element.key < wanted;
-        });
+    std::size_t low = 0;
+    std::size_t high = elements_.size();
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (elements_[middle].key < key) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return elements_.begin() + static_cast<std::ptrdiff_t>(low);
   }
 
   ElementKey keys_;

@@ -1,10 +1,9 @@
 #ifndef XMLFACTORY_DETAIL_CONTENT_RULE_H_
 #define XMLFACTORY_DETAIL_CONTENT_RULE_H_
 
-#include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <xmlfactory/vocabulary.h>
 
@@ -12,18 +11,15 @@ namespace xmlfactory {
 namespace detail {
 
 // What a declared element takes beside its attributes, as a build checks
-// it: its key, whether it takes text, and the keys of its children, sorted
-// for a binary search.
+// it: its key, whether it takes text, and the keys of its children.
 class ContentRule {
  public:
   explicit ContentRule(const ElementDescription& element)
       : key_(element.key), text_(element.text), anyChild_(element.anyChild) {
-    keys_ = element.children;
+    keys_.insert(element.children.begin(), element.children.end());
     for (const KeyGroup& group : element.groups) {
-      keys_.insert(keys_.end(), group.keys.begin(), group.keys.end());
+      keys_.insert(group.keys.begin(), group.keys.end());
     }
-    std::sort(keys_.begin(), keys_.end());
-    keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
   }
 
   // The element's key.
@@ -34,17 +30,19 @@ class ContentRule {
 
   // Whether the element takes a child whose key is `key`.
   bool accepts(std::u16string_view key) const {
-    return anyChild_ || std::binary_search(keys_.begin(), keys_.end(), key);
+    return anyChild_ || keys_.find(key) != keys_.end();
   }
 
   // The keys of the children it takes.
-  const std::vector<std::u16string>& keys() const noexcept { return keys_; }
+  const std::set<std::u16string, std::less<>>& keys() const noexcept {
+    return keys_;
+  }
 
  private:
   std::u16string key_;
   bool text_;
   bool anyChild_;
-  std::vector<std::u16string> keys_;
+  std::set<std::u16string, std::less<>> keys_;
 };
 
 }  // namespace detail

@@ -1,10 +1,10 @@
 #ifndef XMLFACTORY_DETAIL_HINT_H_
 #define XMLFACTORY_DETAIL_HINT_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <xmlfactory/text/utf8.h>
@@ -16,14 +16,19 @@ namespace detail {
 // and the comparison stays small.
 constexpr std::size_t kLongestHinted = 64;
 
+// The lesser of `a` and `b`.
+constexpr std::size_t least(std::size_t a, std::size_t b) noexcept {
+  return a < b ? a : b;
+}
+
 // The number of single-character edits (insertions, deletions,
 // substitutions, and swaps of neighbours) that turn `a` into `b`, or
 // `limit + 1` when it is more than `limit`.
 inline std::size_t editDistance(std::u16string_view a, std::u16string_view b,
                                 std::size_t limit) {
-  const std::size_t longer = std::max(a.size(), b.size());
-  const std::size_t shorter = std::min(a.size(), b.size());
-  if (longer - shorter > limit) return limit + 1;
+  const std::size_t apart =
+      a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  if (apart > limit) return limit + 1;
   // Three rows of the table: the one before the last, the last and this.
   std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1),
       row(b.size() + 1);
@@ -33,17 +38,17 @@ inline std::size_t editDistance(std::u16string_view a, std::u16string_view b,
     std::size_t best = row[0];
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
+      row[j] = least(least(last[j] + 1, row[j - 1] + 1), last[j - 1] + cost);
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        row[j] = std::min(row[j], before[j - 2] + 1);
+        row[j] = least(row[j], before[j - 2] + 1);
       }
-      best = std::min(best, row[j]);
+      best = least(best, row[j]);
     }
     if (best > limit) return limit + 1;
     std::swap(before, last);
     std::swap(last, row);
   }
-  return std::min(last[b.size()], limit + 1);
+  return least(last[b.size()], limit + 1);
 }
 
 // How many edits a name of `length` characters may be from another and
@@ -72,12 +77,14 @@ std::string hintFor(std::u16string_view written, const Names& names) {
     if (distance > limit || distance > best) continue;
     if (distance < best) closest.clear();
     best = distance;
-    if (std::find(closest.begin(), closest.end(), name) == closest.end()) {
-      closest.push_back(name);
+    // Kept in order, each once.
+    std::size_t at = 0;
+    while (at < closest.size() && closest[at] < name) ++at;
+    if (at == closest.size() || closest[at] != name) {
+      closest.insert(closest.begin() + static_cast<std::ptrdiff_t>(at), name);
     }
   }
   if (closest.empty()) return std::string();
-  std::sort(closest.begin(), closest.end());
   if (closest.size() > 3) closest.resize(3);
   std::string hint = "did you mean ";
   for (std::size_t i = 0; i < closest.size(); ++i) {
