@@ -26,6 +26,7 @@
 #include <xmlfactory/xml_schema_writer.h>
 #include <xmlfactory/xmlfactory.h>
 
+#include "support/outcome.h"
 #include "support/temp_dir.h"
 
 // A type of the test's own whose reader says no schema type.
@@ -108,21 +109,6 @@ class ItemFactory : public xmlfactory::FactoryUsingXml<Item> {
                            (item != nullptr ? " in " + item->name : ""));
   }
 };
-
-// The shape of the tree that `document` builds, or its errors as
-// formatError writes them, joined by " | ".
-std::string outcome(ItemFactory& factory, const std::string& document) {
-  try {
-    return shapeOf(*factory.createFromString(document, "doc"));
-  } catch (const CreateError& error) {
-    std::string errors;
-    for (const CreateError& each : error.errors()) {
-      if (!errors.empty()) errors += " | ";
-      errors += xmlfactory::formatError(each);
-    }
-    return errors;
-  }
-}
 
 // The factory of the checks: Pair (a and b, required ints, in that order;
 // no child, no text), Holder (takes note, made by a creator of its own,

@@ -14,6 +14,7 @@
 #include <xmlfactory/factory_using_xml.h>
 
 #include "support/nodes.h"
+#include "support/outcome.h"
 #include "support/xerces_test.h"
 
 // A point written "x,y": a user's type, which says how a schema shows it.
@@ -149,22 +150,6 @@ class DeclaredFactory : public IncludeFactory {
 
   int made = 0;
 };
-
-// The shape of the tree `document` builds, or its errors as formatError
-// writes them, joined by " | ".
-template <class Factory>
-std::string outcome(Factory& factory, const std::string& document) {
-  try {
-    return shapeOf(*factory.createFromString(document, "doc"));
-  } catch (const CreateError& error) {
-    std::string errors;
-    for (const CreateError& each : error.errors()) {
-      if (!errors.empty()) errors += " | ";
-      errors += xmlfactory::formatError(each);
-    }
-    return errors;
-  }
-}
 
 class ElementDeclarationTest : public XercesTest {};
 
