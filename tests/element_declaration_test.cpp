@@ -209,6 +209,53 @@ TEST_F(ElementDeclarationTest, RefusesADefaultOfAnotherType) {
   }
 }
 
+// A declaration that no schema could write is refused where it is made:
+// an attribute declared twice, however its name is written, a name of an
+// enumeration holding whitespace, and a group whose name another group of
+// other keys has.
+TEST_F(ElementDeclarationTest, RefusesWhatNoSchemaCouldSay) {
+  const KeyGroup marks{u"mark", {u"Dot", u"Node"}, ""};
+  const std::pair<std::function<void()>, const char*> declarations[] = {
+      {[] {
+         ElementDeclaration<>(u"T").required<int>(u"v").optional<int>(u"v",
+                                                                      u"1");
+       },
+       "ElementDeclaration: 'v' is declared twice"},
+      {[] {
+         ElementDeclaration<>(u"T")
+             .required<std::string>(u"xml:lang")
+             .required<std::string>(
+                 u"{http://www.w3.org/XML/1998/namespace}lang");
+       },
+       "ElementDeclaration: '{http://www.w3.org/XML/1998/namespace}lang' is "
+       "declared twice"},
+      {[] {
+         ElementDeclaration<>(u"T").required<Align>(
+             u"a", {{u"left", Align::kLeft}, {u"far right", Align::kRight}});
+       },
+       "ElementDeclaration: the name 'far right' of 'a' holds whitespace"},
+      {[&marks] {
+         DeclaredFactory factory;
+         factory.declare(
+             ElementDeclaration<Box>(u"New").children(marks).children(
+                 KeyGroup{u"mark", {u"Box"}, ""}));
+       },
+       "KeyGroup: 'mark' has other keys elsewhere"},
+  };
+  for (const auto& [declare, message] : declarations) {
+    try {
+      declare();
+      ADD_FAILURE() << message;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_STREQ(error.what(), message);
+    }
+  }
+  // The same keys in another order are the same group.
+  DeclaredFactory factory;
+  EXPECT_TRUE(factory.declare(ElementDeclaration<Box>(u"New").children(
+      KeyGroup{u"mark", {u"Node", u"Dot"}, ""})));
+}
+
 // Unknown, missing and bad attributes are refused with the kinds and
 // messages that `get` and `allowOnly` have, placed at the element, with a
 // hint where a declared name is close; attributes in another namespace

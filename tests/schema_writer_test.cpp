@@ -287,6 +287,24 @@ TEST(SchemaWriterTest, RefusesNamesThatNoDocumentHolds) {
       EXPECT_EQ(error.what(), "writeXmlSchemas" + std::string(c.message));
     }
   }
+  // The files name each other by their base name, which must be a plain
+  // file name.
+  const Vocabulary fine(ElementKey::kQualifiedName);
+  for (const char* base : {"sub/s", "a b", "", "s%20"}) {
+    try {
+      xmlfactory::writeXmlSchemas(fine, base);
+      ADD_FAILURE() << "no error for '" << base << "'";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(std::string(error.what()),
+                *base == 0
+                    ? std::string("writeXmlSchemas: the base name is empty")
+                    : "writeXmlSchemas: the base name '" + std::string(base) +
+                          "' is no file name of letters, digits, '-', "
+                          "'_' and '.'");
+    }
+  }
+  EXPECT_EQ(xmlfactory::writeXmlSchemas(fine, "my-scene_1.0")[0].fileName,
+            "my-scene_1.0.xsd");
 }
 
 // With no element, the grammar and the one schema file take no document.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/detail/attribute_lookup.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
@@ -275,6 +276,7 @@ class ElementDeclaration {
                           std::optional<std::u16string_view> fallback,
                           detail::NameList<T> names,
                           std::string_view description) {
+    refuseTwice(name);
     AttributeDescription attribute;
     attribute.name = std::u16string(name);
     attribute.description = std::string(description);
@@ -284,6 +286,7 @@ class ElementDeclaration {
     } else {
       attribute.type.base = "token";
       for (const auto& each : names) {
+        refuseSpaces(name, each.first);
         attribute.type.enumeration.push_back(toUtf8(each.first));
       }
     }
@@ -304,6 +307,35 @@ class ElementDeclaration {
     }
     element_.attributes.push_back(std::move(attribute));
     return *this;
+  }
+
+  // Refuses a second declaration of the attribute `name`, however it is
+  // written (`xml:lang` is `{http://www.w3.org/XML/1998/namespace}lang`).
+  // @throws std::invalid_argument when it is declared already.
+  void refuseTwice(std::u16string_view name) const {
+    const detail::AttributeName wanted(name);
+    for (const AttributeDescription& each : element_.attributes) {
+      const detail::AttributeName known(each.name);
+      if (known.local == wanted.local && known.uri == wanted.uri) {
+        throw std::invalid_argument("ElementDeclaration: '" + toUtf8(name) +
+                                    "' is declared twice");
+      }
+    }
+  }
+
+  // Refuses `value`, a name of the attribute `name`'s values, when it holds
+  // XML whitespace: a document's value is compared with it whole, but a
+  // schema's token would take its spaces collapsed.
+  // @throws std::invalid_argument when it does.
+  static void refuseSpaces(std::u16string_view name,
+                           std::u16string_view value) {
+    for (const char16_t c : value) {
+      if (detail::isXmlSpace(c)) {
+        throw std::invalid_argument("ElementDeclaration: the name '" +
+                                    toUtf8(value) + "' of '" + toUtf8(name) +
+                                    "' holds whitespace");
+      }
+    }
   }
 
   // The value that `fallback` writes, the default of the attribute `name`.

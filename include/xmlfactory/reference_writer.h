@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <xmlfactory/detail/xml_out.h>
 #include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
 #include <xmlfactory/value_reader.h>
@@ -198,7 +199,8 @@ inline std::string childrenText(const ElementDescription& element) {
 /// to write), its description, a table of its attributes with their types,
 /// whether it takes text, and the children it takes; an open element is
 /// said to take anything. A key in a namespace is shown by its local name
-/// and its namespace.
+/// and its namespace. The page is UTF-8: bytes of a description that are
+/// no UTF-8, and control characters, are written as U+FFFD.
 inline std::string writeReference(const Vocabulary& vocabulary) {
   namespace ref = detail::reference;
   std::vector<std::string> blocks;
@@ -217,12 +219,20 @@ inline std::string writeReference(const Vocabulary& vocabulary) {
                                      : "Text: whitespace only.");
     blocks.push_back(ref::childrenText(element));
   }
-  std::string out;
+  std::string page;
   for (const std::string& block : blocks) {
-    if (!out.empty()) out += "\n\n";
-    out += block;
+    if (!page.empty()) page += "\n\n";
+    page += block;
   }
-  if (!out.empty()) out += "\n";
+  if (!page.empty()) page += "\n";
+  // Descriptions are the caller's bytes: what is no UTF-8, and control
+  // characters but line ends and tabs, become U+FFFD.
+  std::string out;
+  for (std::size_t at = 0; at < page.size();) {
+    const char32_t c = detail::nextCodePoint(page, at);
+    const bool control = c < 0x20 && c != '\n' && c != '\t';
+    detail::appendUtf8(out, control || c == 0x7F ? 0xFFFD : c);
+  }
   return out;
 }
 

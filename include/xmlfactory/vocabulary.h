@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -121,16 +122,14 @@ class Vocabulary {
 
   /// Checks that `element` could be added.
   /// @throws std::invalid_argument when it takes a group of the same name
-  ///   as one that another element takes, but not with the same keys.
+  ///   as another that it or another element takes, but not with the same
+  ///   keys (in any order).
   void check(const ElementDescription& element) const {
-    for (const KeyGroup& group : element.groups) {
+    for (std::size_t i = 0; i < element.groups.size(); ++i) {
+      const KeyGroup& group = element.groups[i];
+      for (std::size_t j = 0; j < i; ++j) refuseOther(group, element.groups[j]);
       for (const ElementDescription& other : elements_) {
-        for (const KeyGroup& known : other.groups) {
-          if (known.name == group.name && known.keys != group.keys) {
-            throw std::invalid_argument("KeyGroup: '" + toUtf8(group.name) +
-                                        "' has other keys elsewhere");
-          }
-        }
+        for (const KeyGroup& known : other.groups) refuseOther(group, known);
       }
     }
   }
@@ -145,6 +144,17 @@ class Vocabulary {
   }
 
  private:
+  // Refuses `group` when `known` has its name and other keys.
+  static void refuseOther(const KeyGroup& group, const KeyGroup& known) {
+    if (known.name != group.name) return;
+    const std::set<std::u16string> keys(group.keys.begin(), group.keys.end());
+    if (std::set<std::u16string>(known.keys.begin(), known.keys.end()) !=
+        keys) {
+      throw std::invalid_argument("KeyGroup: '" + toUtf8(group.name) +
+                                  "' has other keys elsewhere");
+    }
+  }
+
   // The first element whose key does not order before `key`.
   std::vector<ElementDescription>::const_iterator lowerBound(
       std::u16string_view key) const {

@@ -486,10 +486,24 @@ class XmlSchemaWriter {
 /// text and children it takes; an undeclared one takes any attribute, text
 /// and element of the vocabulary.
 /// @throws std::invalid_argument for a key with a prefix (under
-///   `ElementKey::kQualifiedName`), one that names no element, or an
-///   attribute name that no attribute can have.
+///   `ElementKey::kQualifiedName`), one that names no element, an
+///   attribute name that no attribute can have, or a `baseName` that is
+///   empty or holds another character than letters, digits, '-', '_' and
+///   '.'.
 inline std::vector<SchemaFile> writeXmlSchemas(
     const Vocabulary& vocabulary, std::string_view baseName = "schema") {
+  // The files import each other by name, from the same folder.
+  for (const char c : baseName) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')) {
+      throw std::invalid_argument(
+          "writeXmlSchemas: the base name '" + std::string(baseName) +
+          "' is no file name of letters, digits, '-', '_' and '.'");
+    }
+  }
+  if (baseName.empty()) {
+    throw std::invalid_argument("writeXmlSchemas: the base name is empty");
+  }
   return detail::XmlSchemaWriter(vocabulary, baseName).write();
 }
 
