@@ -124,6 +124,7 @@ declared: an unknown key left to its policy|include/xmlfactory/detail/build_stat
 declared: text refused|include/xmlfactory/detail/build_state.h|default|if \(checksContent && refusesText\(chars, length\)\) return;|
 declared: text refused once|include/xmlfactory/detail/build_state.h|default|if \(!start\.textRefused\) \{|if (true) {
 declared: the rule taken and cleared|include/xmlfactory/detail/build_state.h|default|std::exchange\(this->declared, nullptr\)|this->declared
+declared: no rule left by a null product|include/xmlfactory/detail/declared_creator.h|default|if \(product\) ElementOfAccess|ElementOfAccess
 declared: refusals of content collected|include/xmlfactory/detail/error_list.h|default|case CreateError::Kind::kChildNotAllowed:\s*case CreateError::Kind::kTextNotAllowed:|
 declared: an unknown attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(unknown >= 0\) \{|if (false) {
 declared: a missing attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(found\[i\] < 0 && required_\[i\]\) \{|if (false) {

@@ -461,6 +461,33 @@ TEST_F(ElementDeclarationTest, KeepsTheRuleAcrossABuildWithin) {
             "child=Any");
 }
 
+// An element that fails after its declared creator ran (a null product, a
+// duplicate id, in a build of its own or one started by a creator) leaves
+// its rule to no other element.
+TEST_F(ElementDeclarationTest, LeavesNoRuleBehindAFailedElement) {
+  DeclaredFactory factory(FactoryOptions()
+                              .withText(TextRuns::kAll)
+                              .withIds(xmlfactory::Ids::kIndex));
+  factory.declare(ElementDeclaration<>(u"Null"),
+                  [](const Element&) { return std::unique_ptr<Node>(); });
+  factory.addCreator(u"Tries", [&factory](const Element&) {
+    try {
+      factory.createFromString("<Null/>", "inner");
+    } catch (const CreateError&) {
+    }
+    return std::make_unique<Node>(u"tries");
+  });
+  EXPECT_EQ(outcome(factory, "<Null/>"),
+            "doc:1:8: construction: Error in Construction");
+  EXPECT_EQ(outcome(factory, "<Node>t</Node>"), "Node[t]");
+  EXPECT_EQ(
+      outcome(factory,
+              "<Node><Dot size='1' id='a'/><Dot size='1' id='a'/></Node>"),
+      "doc:1:51: duplicate-id: Duplicate id. : id=a first=doc:1:29");
+  EXPECT_EQ(outcome(factory, "<Node>t</Node>"), "Node[t]");
+  EXPECT_EQ(outcome(factory, "<Tries>t</Tries>"), "tries[t]");
+}
+
 // A declared element in an included document is checked there, its error
 // placed in that document; its ids index as any others.
 TEST_F(ElementDeclarationTest, ChecksIncludedDocumentsAndIndexesIds) {
@@ -513,6 +540,17 @@ TEST(Hint, NamesTheClosestNames) {
       {u"abcdef", {u"abcxyz"}, ""},
       {u"abcdefgh", {u"abcdefxy"}, "did you mean 'abcdefxy'?"},
       {u"same", {u"same"}, ""},
+      // Characters, not UTF-16 units; keys by their local names, within
+      // their namespace.
+      {u"\U0001D4B6\U0001D4B8", {u"\U0001D4B6\U0001D4B7"}, ""},
+      {u"\U0001D4B6\U0001D4B8x",
+       {u"\U0001D4B6\U0001D4B7x"},
+       "did you mean '\xF0\x9D\x92\xB6\xF0\x9D\x92\xB7x'?"},
+      {u"{urn:x}zz", {u"{urn:x}ab"}, ""},
+      {u"{urn:y}circle", {u"{urn:x}circle"}, ""},
+      {u"{urn:x}circel",
+       {u"{urn:x}circle", u"{urn:y}circel"},
+       "did you mean '{urn:x}circle'?"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(xmlfactory::detail::hintFor(c.written, c.names), c.expected)

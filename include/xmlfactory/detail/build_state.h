@@ -194,16 +194,18 @@ class BuildState final : public Builder<Product> {
     std::unique_ptr<Product> product;
     typename Index::Mark mark;
     if (frame.ids != nullptr) mark = frame.ids->mark();
+    const ContentRule* rule = nullptr;
     const bool made = attempt([&] {
       product = owner.xmlfactoryProduct_(key, element);
+      // A declared creator sets the rule last, once it has made a product,
+      // and it is taken at once, before anything else can fail: a build
+      // that the creator started took the rules of its own elements, so
+      // none is left for the next element.
+      rule = std::exchange(this->declared, nullptr);
       if (product && frame.ids != nullptr) {
         index(attrs, uri, product.get(), element.place());
       }
     });
-    // A declared creator sets the rule last, once it has made the product;
-    // a build it started has taken the rules of its own elements, so it is
-    // null again for the next element.
-    const ContentRule* rule = std::exchange(this->declared, nullptr);
     if (!made || !product) {
       // The ids of a product that is not made go with it.
       if (frame.ids != nullptr) frame.ids->rollback(mark);

@@ -78,7 +78,8 @@ class DeclaredCreator final
       readAll(element, found, static_cast<Made*>(nullptr));
       product = make_(element);
     }
-    ElementOfAccess::builder(element).declared = &rule_;
+    // Null is "Error in Construction", which leaves no rule behind.
+    if (product) ElementOfAccess::builder(element).declared = &rule_;
     return product;
   }
 

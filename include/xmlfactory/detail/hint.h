@@ -24,7 +24,7 @@ constexpr std::size_t least(std::size_t a, std::size_t b) noexcept {
 // The number of single-character edits (insertions, deletions,
 // substitutions, and swaps of neighbours) that turn `a` into `b`, or
 // `limit + 1` when it is more than `limit`.
-inline std::size_t editDistance(std::u16string_view a, std::u16string_view b,
+inline std::size_t editDistance(std::u32string_view a, std::u32string_view b,
                                 std::size_t limit) {
   const std::size_t apart =
       a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
@@ -59,21 +59,56 @@ constexpr std::size_t closeEnough(std::size_t length) noexcept {
   return length < 3 ? 0 : length < 6 ? 1 : 2;
 }
 
-// The hint for `written`, a name that none of `names` is: "did you mean
-// 'a'?", or "did you mean 'a' or 'b'?" for names equally close, at most
-// three; empty when none is close. `names` is a range of names that
-// convert to std::u16string_view.
+// The namespace of `name`, written `{uri}local`, or nothing for another
+// name.
+inline std::u16string_view namespaceOf(std::u16string_view name) noexcept {
+  if (name.size() < 2 || name.front() != u'{') return {};
+  const std::size_t close = name.find(u'}');
+  return close == std::u16string_view::npos ? std::u16string_view()
+                                            : name.substr(0, close + 1);
+}
+
+// The characters of `text`, a surrogate pair as one, for names to be
+// compared character by character.
+inline std::u32string charactersOf(std::u16string_view text) {
+  std::u32string characters;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
+        text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      characters += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) +
+                                          (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      characters += c;
+    }
+  }
+  return characters;
+}
+
+// The hint for `written`, a name that none of `names` is, compared with
+// them character by character: "did you mean 'a'?", or "did you mean 'a'
+// or 'b'?" for names equally close, at most three; empty when none is
+// close. `names` is a range of names that convert to std::u16string_view.
 template <class Names>
 std::string hintFor(std::u16string_view written, const Names& names) {
-  if (written.size() > kLongestHinted) return std::string();
-  const std::size_t limit = closeEnough(written.size());
+  // A key `{uri}local` is compared by its local name, with the keys of its
+  // namespace alone.
+  const std::u16string_view space = namespaceOf(written);
+  if (written.size() - space.size() > kLongestHinted) return std::string();
+  const std::u32string local = charactersOf(written.substr(space.size()));
+  const std::size_t limit = closeEnough(local.size());
   if (limit == 0) return std::string();
   std::size_t best = limit + 1;
   std::vector<std::u16string_view> closest;
   for (const auto& each : names) {
     const std::u16string_view name(each);
-    if (name == written || name.size() > kLongestHinted) continue;
-    const std::size_t distance = editDistance(written, name, limit);
+    if (name == written || namespaceOf(name) != space ||
+        name.size() - space.size() > kLongestHinted) {
+      continue;
+    }
+    const std::size_t distance =
+        editDistance(local, charactersOf(name.substr(space.size())), limit);
     if (distance > limit || distance > best) continue;
     if (distance < best) closest.clear();
     best = distance;
