@@ -262,8 +262,8 @@ TEST_F(ElementDeclarationGuideTest, GivesEachTypeItsSchemaType) {
       "integer 0..255 pattern",
       "integer -9223372036854775808..9223372036854775807",
       "float -3.4028235E38..3.4028235E38 INF +INF -INF NaN",
-      "double -1.7976931348623157E308..1.7976931348623157E308 INF +INF -INF "
-      "NaN",
+      ("double -1.7976931348623157E308..1.7976931348623157E308 INF +INF "
+       "-INF NaN"),
       "double -1.7976931348623157E308..1.7976931348623157E308 pattern",
       "token {left,right}",
       "string",

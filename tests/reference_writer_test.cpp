@@ -167,11 +167,9 @@ TEST(ReferenceWriterTest, EscapesTableCellsAndCodeSpans) {
       {u" x ", "", "| `a` | string | default `  x  ` |  |"},
       {u" ", "", "| `a` | string | default ` ` |  |"},
       // What is no UTF-8, and control characters, become U+FFFD.
-      {u"x",
-       "a\xFF\x01"
-       "b\tc\xC3\xA9",
-       "| `a` | string | default `x` | a\xEF\xBF\xBD\xEF\xBF\xBD"
-       "b\tc\xC3\xA9 |"},
+      {u"x", "a\xFF\x01\x62\tc\xC3\xA9",
+       "| `a` | string | default `x` | "
+       "a\xEF\xBF\xBD\xEF\xBF\xBD\x62\tc\xC3\xA9 |"},
   };
   for (const auto& c : cases) {
     AttributeDescription attribute;
