@@ -139,6 +139,7 @@ declared: a group of two meanings in one declaration|include/xmlfactory/vocabula
 schemas: a base name checked|include/xmlfactory/xml_schema_writer.h|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
 read to the end: a NUL refused|include/xmlfactory/detail/build_state.h|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {
 read to the end: a reader with characters left|include/xmlfactory/detail/reader.h|default|reader->charsLeftInBuffer\(\) == 0|true
+report: a warning gone on from is no error|include/xmlfactory/detail/build_state.h|default|if \(read\) inner\.stop\.forgetReport\(\);|
 LIST
 )
 

@@ -623,6 +623,8 @@ class BuildState final : public Builder<Product> {
     // The parser's locator is gone with the parse.
     inner.locator = nullptr;
     const bool read = parsed && inner.ended;
+    // What the parser reported and went on from did not end the parse.
+    if (read) inner.stop.forgetReport();
     bool succeeded = read && inner.stack.size() == 1 && inner.errors.empty();
     if (read && resolveAtEnd && inner.ids != nullptr) {
       const auto warn = [this](CreateError warning) {
