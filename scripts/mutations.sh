@@ -137,6 +137,9 @@ declared: an attribute declared twice refused|include/xmlfactory/element_declara
 declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|refuseSpaces\(name, each\.first\);|
 declared: a group of two meanings in one declaration|include/xmlfactory/vocabulary.h|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
 schemas: a base name checked|include/xmlfactory/xml_schema_writer.h|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
+read to the end: a NUL refused|include/xmlfactory/detail/build_state.h|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {
+read to the end: a reader with characters left|include/xmlfactory/detail/reader.h|default|reader->charsLeftInBuffer\(\) == 0|true
+report: a warning gone on from is no error|include/xmlfactory/detail/build_state.h|default|if \(read\) inner\.stop\.forgetReport\(\);|
 LIST
 )
 

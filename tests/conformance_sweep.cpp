@@ -34,6 +34,7 @@ constexpr double kTimeLimitSeconds = 20;
 const char* const kPrefixes[] = {
     "Key not found. : key=",
     "SAXParseException : ",
+    "Document not read to its end. : ",
     "XMLException : ",
     "Entity declaration not allowed. : name=",
     "External DTD not allowed. : systemId=",

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -227,6 +228,53 @@ TEST_F(ErrorListTest, StopsAtTheFirstErrorByDefault) {
   EXPECT_EQ(error.line(), 2u);
   EXPECT_EQ(entriesOf(error), (std::vector<Entry>{kSix[0]}));
   EXPECT_EQ(Node::created, 1);
+}
+
+// A warning that the parser goes on from is no error: a list holds the
+// errors of content alone, in a document and in one it includes, whose
+// including document goes on to list its own.
+TEST_F(ErrorListTest, ListsNoWarningOfTheParser) {
+  const struct {
+    xmlfactory::ExternalDtd dtd;
+    const char* subset;
+  } subsets[] = {
+      // An attribute declared twice.
+      {xmlfactory::ExternalDtd::kRefuse,
+       "<!ATTLIST a x CDATA #IMPLIED>\n<!ATTLIST a x CDATA #IMPLIED>"},
+      // An attribute of an element that no declaration gives.
+      {xmlfactory::ExternalDtd::kIgnore, "\n<!ATTLIST a x CDATA #IMPLIED>"},
+  };
+  const auto listOf = [this](const CreateError& error) {
+    std::vector<std::string> list;
+    for (const CreateError& each : error.errors()) {
+      list.push_back(whereOf(each, dir.path().string() + "/") + " " +
+                     each.what());
+    }
+    return list;
+  };
+  for (const auto& subset : subsets) {
+    SCOPED_TRACE(subset.subset);
+    xmlfactory::FactoryOptions options;
+    options.maxErrors = 5;
+    options.externalDtd = subset.dtd;
+    IncludeFactory factory(options);
+    const std::string document = std::string("<!DOCTYPE Node [\n") +
+                                 subset.subset + "]>\n<Node><Unknown/></Node>";
+    EXPECT_EQ(
+        listOf(failure(factory, document)),
+        std::vector<std::string>{"doc:4:17 Key not found. : key=Unknown"});
+    dir.write("inner.xml", document);
+    const std::string main = dir.write(
+        "main.xml", "<Node>\n<Include href='inner.xml'/>\n<Later/></Node>");
+    const std::optional<CreateError> error =
+        failureOf([&] { factory.create(main.c_str()); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(listOf(*error),
+              (std::vector<std::string>{
+                  "inner.xml:4:17 from main.xml:2:28 Key not found. : "
+                  "key=Unknown",
+                  "main.xml:3:9 Key not found. : key=Later"}));
+  }
 }
 
 TEST_F(ErrorListTest, BuildsAgainAfterAList) {

@@ -331,6 +331,42 @@ TEST_F(FactoryUsingXmlTest, BuildsFromAStringAndFromAPath) {
   EXPECT_EQ(factory.create(path.string())->name, u"a");
 }
 
+// The parser takes a NUL for the end of its input: a document that a NUL
+// ends after its root is refused at the NUL, from every source and as an
+// include, and what follows is never read.
+TEST_F(FactoryUsingXmlTest, RefusesADocumentThatANulEndsEarly) {
+  xmlfactory::FactoryOptions options;
+  options.maxErrors = 5;
+  IncludeFactory collecting(options);
+  const std::string main =
+      dir.write("main.xml", "<Node>\n<Include href='nul.xml'/></Node>");
+  for (const std::string& document :
+       {std::string("<Node/>\0<<< not &xml;", 21),
+        std::string("<Node/>\0<Node/><Unknown/>", 25)}) {
+    SCOPED_TRACE(document.substr(8));
+    std::vector<std::optional<CreateError>> errors;
+    for (const Source source :
+         {Source::kFile, Source::kMemory, Source::kStdin}) {
+      errors.push_back(failureOf(collecting, document, source));
+    }
+    errors.push_back(
+        failureOf([&] { collecting.createFromString(document, "doc.xml"); }));
+    dir.write("nul.xml", document);
+    errors.push_back(failureOf([&] { collecting.create(main.c_str()); }));
+    for (const std::optional<CreateError>& error : errors) {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_STREQ(error->what(),
+                   "Document not read to its end. : character=U+0000");
+      EXPECT_EQ(error->kind(), Kind::kParseError);
+      EXPECT_EQ(error->errors().size(), 1u);
+    }
+    EXPECT_EQ(whereOf(*errors[1]), "doc.xml:1:8");
+    EXPECT_EQ(whereOf(*errors[3]), "doc.xml:1:8");
+    EXPECT_EQ(whereOf(*errors[4], dir.path().string() + "/"),
+              "nul.xml:1:8 from main.xml:2:26");
+  }
+}
+
 const xmlfactory::FactoryOptions kTextOptions{
     xmlfactory::ElementKey::kQualifiedName, xmlfactory::TextRuns::kNonBlank};
 

@@ -116,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
              "Window : name=w, numChildren=1\n"
              "\tTextLabel : name=l, text=dflt\n",
              ""},
+        // The parser takes a NUL for the end of its input.
+        Case{"nul_after_root",
+             std::string("<Window name=\"w\"/>\0<Button/>", 28), "",
+             "Document not read to its end. : character=U+0000\n"},
         // A parser message that quotes a line break stays one line.
         Case{"line_break_in_message",
              "<?xml version=\"1.0\" encoding=\"UTF-8?>\n<Window name=\"w\"/>",

@@ -26,7 +26,8 @@ class CreateError : public std::runtime_error {
     kCreator,            ///< raised by your own code: a creator, `addChild`,
                          ///< `addText` or another callback
     kKeyNotFound,        ///< "Key not found. : key=..."
-    kParseError,         ///< "SAXParseException : ..."
+    kParseError,         ///< "SAXParseException : ...", or "Document not
+                         ///< read to its end. : ..." at a NUL
     kParserFailure,      ///< "XMLException : ..."
     kEntityDeclaration,  ///< "Entity declaration not allowed. : name=..."
     kExternalDtd,        ///< "External DTD not allowed. : systemId=..."

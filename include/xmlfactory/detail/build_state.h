@@ -27,6 +27,7 @@
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/parser_pool.h>
+#include <xmlfactory/detail/reader.h>
 #include <xmlfactory/detail/references.h>
 #include <xmlfactory/detail/source_input.h>
 #include <xmlfactory/detail/stop_reason.h>
@@ -151,8 +152,18 @@ class BuildState final : public Builder<Product> {
     }
   }
 
-  // Notes that the parser reached the end of the document.
-  void endDocument() { current->ended = true; }
+  // Notes that the parser reached the end of the document, which must be
+  // the end of its input: the parser takes a NUL for that end, and leaves
+  // what follows unread.
+  // @throws CreateError when it stopped before the end of its input.
+  void endDocument() {
+    Frame& frame = *current;
+    if (!inputRead(frame.locator)) {
+      throw CreateError("Document not read to its end. : character=U+0000",
+                        CreateError::Kind::kParseError);
+    }
+    frame.ended = true;
+  }
 
   // Creates the product of an element and pushes it onto the stack.
   void startElement(const XMLCh* uri, const XMLCh* localname,
@@ -612,6 +623,8 @@ class BuildState final : public Builder<Product> {
     // The parser's locator is gone with the parse.
     inner.locator = nullptr;
     const bool read = parsed && inner.ended;
+    // What the parser reported and went on from did not end the parse.
+    if (read) inner.stop.forgetReport();
     bool succeeded = read && inner.stack.size() == 1 && inner.errors.empty();
     if (read && resolveAtEnd && inner.ids != nullptr) {
       const auto warn = [this](CreateError warning) {

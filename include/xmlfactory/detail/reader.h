@@ -7,8 +7,10 @@
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLErrorReporter.hpp>
 #include <xercesc/framework/XMLValidityCodes.hpp>
+#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
@@ -100,6 +102,17 @@ class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
  private:
   EmptyExternalSubset subset_;
 };
+
+// Whether the parser that `locator` follows, at the end of its document,
+// has given every character of its input: one that still holds a character
+// stopped at a NUL, which it takes for the end. The parser's locator is the
+// manager of its readers; any other tells nothing, and is taken at its word.
+inline bool inputRead(const xercesc::Locator* locator) {
+  const auto* readers = dynamic_cast<const xercesc::ReaderMgr*>(locator);
+  if (readers == nullptr) return true;
+  const xercesc::XMLReader* reader = readers->getCurrentReader();
+  return reader == nullptr || reader->charsLeftInBuffer() == 0;
+}
 
 // Makes a SAX2 reader that allocates from `memory` and reports everything to
 // `handler` (lexical events to `lexical`, when given), with the `guards` in

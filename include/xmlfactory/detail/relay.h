@@ -24,7 +24,9 @@ class Relay final : public xercesc::DefaultHandler {
   void setDocumentLocator(const xercesc::Locator* const locator) override {
     state.setLocator(locator);
   }
-  void endDocument() override { state.endDocument(); }
+  void endDocument() override {
+    state.guarded([&] { state.endDocument(); });
+  }
   void startElement(const XMLCh* const uri, const XMLCh* const localname,
                     const XMLCh* const qname,
                     const xercesc::Attributes& attrs) override {

@@ -79,6 +79,10 @@ class StopReason {
                CreateError::Kind::kParseError);
   }
 
+  // Forgets the error or warning kept from the parser's reports, for a
+  // parse that read its document to the end: it did not stop the parse.
+  void forgetReport() noexcept { parserError_.reset(); }
+
   // Keeps `error` as the cause, instead of running out of memory.
   void keepInstead(const CreateError& error) noexcept {
     try {
