@@ -26,6 +26,12 @@ entities: a reference in text charged|include/xmlfactory/detail/entity_budget.h|
 entities: attribute values charged|include/xmlfactory/detail/entity_budget.h|default|void chargeAttributes\(std::uint64_t units\) \{ charge\(u"", units\); \}|void chargeAttributes(std::uint64_t) {}
 entities: the ratio|include/xmlfactory/detail/entity_budget.h|default|if \(pastRatio\(produced_\)\) throw refusal\(name, false\);|
 entities: no block past the total|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.memory\.limitBlocks\(|(void)(
+entities: what the parser holds capped|include/xmlfactory/detail/parse_memory.h|default|size > largest \x7c\x7c size > ceiling - held|size > largest
+entities: the cap set|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.memory\.limitGrowth\(|(void)(
+entities: the cap set at the end of the DTD|include/xmlfactory/detail/build_state.h|default|current->entities\.endDeclarations\(\);\s*limitGrowth\(\);|current->entities.endDeclarations();
+entities: the cap set anew at each start tag|include/xmlfactory/detail/build_state.h|default|chargeAttributes\(textOf\(attrs\)\);\s*limitGrowth\(\);|chargeAttributes(textOf(attrs));
+entities: room for the readers of nested references|include/xmlfactory/detail/parser_pool.h|default|scaled\(depth, 1 << 18\) \+ |0 * depth + 
+freed: the bytes held go down|include/xmlfactory/detail/parse_memory.h|default|held -= header->size;|
 external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|if \(code != xercesc::XMLValid::VC_EntityNotFound\) return;|return;
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {

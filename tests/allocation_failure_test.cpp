@@ -282,6 +282,16 @@ constexpr Settings kPlain{TextRuns::kNone, ElementKey::kQualifiedName,
 constexpr Settings kIndexed{TextRuns::kNone, ElementKey::kQualifiedName,
                             UnknownElements::kRefuse, 1, Ids::kIndex};
 
+// One attribute of 300,000 units, each reference within the total of 1,000:
+// refused while the parser builds it.
+const std::string kPastTheCap = [] {
+  std::string document =
+      "<!DOCTYPE Node [<!ENTITY a '" + std::string(100, 'a') +
+      "'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>]><Node name='";
+  for (int i = 0; i < 300; ++i) document += "&b;";
+  return document + "'/>";
+}();
+
 const SweepCase kCases[] = {
     {"TextNonBlank",
      {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
@@ -468,6 +478,21 @@ const SweepCase kCases[] = {
        "<!ENTITY c '&b;&b;&b;&b;&b;'>]><Node name='&c;'>&c;&c;&c;&c;</Node>"}},
      "error: entity-expansion: Entity expansion too large. : name=c "
      "limit=1000"},
+    {"EntitiesInAttributes",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
+      Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kFile,
+     {{"main.xml",
+       "<!DOCTYPE Node [<!ENTITY a 'A'><!ENTITY b '&a;&a;'>"
+       "<!ATTLIST Node d CDATA '&b;'>]>"
+       "<Node name='&b;' x='&a;&b;'><Node name='x&a;'/></Node>"}},
+     "AA(xA)"},
+    {"AttributePastTheCap",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
+      Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kString,
+     {{"main.xml", kPastTheCap.c_str()}},
+     "error: entity-expansion: Entity expansion too large. : limit=1000"},
 };
 
 // What a build came to.

@@ -222,13 +222,41 @@ TEST_F(LenientReadingTest, RefusesEntitiesThatExpandTooFar) {
         });
   // An attribute's value is built whole before the factory sees it: no
   // block of it may outgrow the total.
-  NodeFactory tight(expanding(100000));
+  NodeFactory tight(expanding(1 << 20));
   check(tight, {
                    {"wide past the largest block",
-                    "<!DOCTYPE Node [<!ENTITY a '" + std::string(100000, 'x') +
-                        "'>]>\n<Node\nname='" + references("a", 8) + "'\n/>",
-                    "Entity expansion too large. : limit=100000", "3:25"},
+                    "<!DOCTYPE Node [<!ENTITY a '" + std::string(1 << 20, 'x') +
+                        "'>]>\n<Node\nname='" + references("a", 3) + "'\n/>",
+                    "Entity expansion too large. : limit=1048576", "3:13"},
                });
+}
+
+// What the parser holds is capped from one start tag to the next, not over
+// the document: under a small total, the readers of nested references, a
+// reader after another for references in text, and the names of many
+// elements all fit.
+TEST_F(LenientReadingTest, CapsWhatTheParserHoldsFromOneStartTagToTheNext) {
+  std::string chain = "<!DOCTYPE Node [<!ENTITY e0 'x'>";
+  for (int i = 1; i < 5; ++i) {
+    chain += "<!ENTITY e" + std::to_string(i) + " 'y&e" +
+             std::to_string(i - 1) + ";'>";
+  }
+  chain += "]>\n";
+  std::string names = "<!DOCTYPE Node [<!ENTITY a 'x'>]><Node>";
+  for (int i = 0; i < 3000; ++i) names += "<e" + std::to_string(i) + "/>";
+  names += "</Node>";
+  NodeFactory factory(expanding(1000).withUnknown(UnknownElements::kSkip));
+  check(factory, {
+                     {"nested references in an attribute",
+                      chain + "<Node name='&e4;'/>", "yyyyx", ""},
+                     {"nested references in text", chain + "<Node>&e4;</Node>",
+                      "Node", ""},
+                     {"references in text, one after another",
+                      "<!DOCTYPE Node [<!ENTITY a '" + std::string(100, 'x') +
+                          "'>]><Node>" + references("a", 9) + "</Node>",
+                      "Node", ""},
+                     {"the names of many elements", names, "Node", ""},
+                 });
 }
 
 // Past its threshold, the ratio of what entities produce to the bytes of

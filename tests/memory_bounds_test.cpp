@@ -84,15 +84,21 @@ class MemoryBoundsTest : public XercesTest {
   // The most that building `document` with `factory` held at once, above
   // what was held before. The factory builds once first, so that the
   // reader it keeps is not counted.
+  // A build that fails gives its error, as formatError writes it and its
+  // folder left out, in `failure`.
   std::size_t peakOf(NodeFactory& factory, const std::string& document,
-                     bool inPlace = false) {
+                     bool inPlace = false, std::string* failure = nullptr) {
     factory.createFromString("<Node/>");
     const std::string path = inPlace ? "" : dir.write("doc.xml", document);
     const std::size_t before = liveBytes;
     peakBytes = liveBytes;
-    {
+    try {
       std::unique_ptr<Node> root = inPlace ? factory.createFromString(document)
                                            : factory.create(path.c_str());
+    } catch (const xmlfactory::CreateError& error) {
+      if (failure == nullptr) throw;
+      *failure = xmlfactory::formatError(error);
+      failure->erase(0, dir.path().string().size() + 1);
     }
     std::printf("peak %.2f MiB above %.2f MiB\n",
                 double(peakBytes - before) / kMiB, double(before) / kMiB);
@@ -147,6 +153,55 @@ TEST_F(MemoryBoundsTest, ReadsAStringWhereItLies) {
   EXPECT_LT(
       peakOf(factory, "<Node>" + std::string(kRun, 'x') + "</Node>", true),
       kParserHolds);
+}
+
+// `count` references to the entity `name`, one after another.
+std::string references(const std::string& name, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "&" + name + ";";
+  return text;
+}
+
+// Once a document declares an entity, what the parser builds before it
+// reports a start tag (the values of its attributes, expanded unseen) is
+// held near what entities may produce: forty attributes each within the
+// total, and one far past a small total, are refused while the parser builds
+// them, where it stands.
+TEST_F(MemoryBoundsTest, RefusesAttributesWhileTheParserBuildsThem) {
+  // b: 256 Ki units, at the ratio's threshold; each attribute three of them.
+  std::string many = "<!DOCTYPE Node [<!ENTITY a '" + std::string(1024, 'x') +
+                     "'>\n<!ENTITY b '" + references("a", 256) + "'>]>\n<Node";
+  for (int i = 0; i < 40; ++i) {
+    many += "\n a" + std::to_string(i) + "='" + references("b", 3) + "'";
+  }
+  many += "/>";
+  const std::string one = "<!DOCTYPE Node [<!ENTITY a '" +
+                          std::string(100, 'x') + "'>]>\n<Node name='" +
+                          references("a", 2600) + "'/>";
+  struct Probe {
+    const char* name;
+    std::uint64_t total;
+    const std::string& document;
+    const char* where;
+    std::size_t peak;
+  };
+  const Probe probes[] = {
+      {"forty attributes", 1 << 20, many, "8:16", 10 * kMiB},
+      {"one attribute past a small total", 1000, one, "2:3949", kMiB},
+  };
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.name);
+    NodeFactory factory(xmlfactory::FactoryOptions()
+                            .withEntities(xmlfactory::Entities::kExpand)
+                            .withMaxEntityBytes(probe.total)
+                            .withEntityRatioThreshold(1 << 18));
+    std::string outcome;
+    EXPECT_LT(peakOf(factory, probe.document, false, &outcome), probe.peak);
+    EXPECT_EQ(outcome, "doc.xml:" + std::string(probe.where) +
+                           ": entity-expansion: Entity expansion too large. "
+                           ": limit=" +
+                           std::to_string(probe.total));
+  }
 }
 
 // Documents that fail in every way, including the ones on which the parser

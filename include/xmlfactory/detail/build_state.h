@@ -176,7 +176,10 @@ class BuildState final : public Builder<Product> {
     }
     countElement();
     // Charged before anything is passed over: the reader built them all.
-    if (frame.entities.active()) frame.entities.chargeAttributes(textOf(attrs));
+    if (frame.entities.active()) {
+      frame.entities.chargeAttributes(textOf(attrs));
+      limitGrowth();
+    }
     if (frame.skipping > 0) {
       ++frame.skipping;
       return;
@@ -378,7 +381,20 @@ class BuildState final : public Builder<Product> {
 
   // Reckons what the entities declared may produce, once all are known.
   void endDTD() {
-    if (current->entities.active()) current->entities.endDeclarations();
+    if (current->entities.active()) {
+      current->entities.endDeclarations();
+      limitGrowth();
+    }
+  }
+
+  // Holds what the parser builds from here to the next start tag (the
+  // values of its attributes, expanded unseen) to what entities may
+  // produce: the parse's memory refuses a block past it.
+  void limitGrowth() {
+    parsers.at(level - 1).memory.limitGrowth(
+        ParserPool<BuildState>::growthLimit(settings.maxEntityBytes,
+                                            current->document.bytes,
+                                            current->entities.deepest()));
   }
 
   // Charges the expansion of the entity `name` in content.

@@ -45,11 +45,16 @@ class EntityBudget {
     bytes_ = bytes;
     produced_ = 0;
     depth_ = 0;
+    deepest_ = 0;
     entities_.clear();
   }
 
   // Whether the document declared an entity.
   bool active() const noexcept { return !entities_.empty(); }
+
+  // The most references that one expansion has open at once, as far as the
+  // sizes reckoned so far say: the readers the parser keeps open for it.
+  std::size_t deepest() const noexcept { return deepest_; }
 
   // Declares the entity `name` with the replacement text `value`, at
   // `place`. The first declaration binds, as the reader keeps it.
@@ -66,6 +71,7 @@ class EntityBudget {
   void endDeclarations() {
     // Sizes reckoned at the declarations took later ones as written.
     for (auto& [name, entity] : entities_) entity.sized = false;
+    deepest_ = 0;
     for (auto& [name, entity] : entities_) check(name, entity);
   }
 
@@ -94,6 +100,8 @@ class EntityBudget {
     Place place;
     // The size of the expansion: unknown while 0 and not `sized`.
     std::uint64_t size = 0;
+    // The references open at once in its expansion, its own counted.
+    std::size_t depth = 0;
     bool sized = false;
     bool sizing = false;
   };
@@ -123,8 +131,9 @@ class EntityBudget {
       Entity* entity;
       std::size_t at;
       std::uint64_t size;
+      std::size_t depth;  // the deepest of the references in it so far
     };
-    std::vector<Step> steps{{&root, 0, 0}};
+    std::vector<Step> steps{{&root, 0, 0, 0}};
     root.sizing = true;
     while (!steps.empty()) {
       Step& step = steps.back();
@@ -146,6 +155,9 @@ class EntityBudget {
                 break;
               }
               piece = found->second.size;
+              if (found->second.depth > step.depth) {
+                step.depth = found->second.depth;
+              }
             } else {
               piece = end - step.at + 1;
             }
@@ -157,12 +169,14 @@ class EntityBudget {
       }
       if (inner != nullptr) {
         inner->sizing = true;
-        steps.push_back({inner, 0, 0});
+        steps.push_back({inner, 0, 0, 0});
         continue;
       }
       step.entity->sizing = false;
       step.entity->sized = true;
       step.entity->size = step.size;
+      step.entity->depth = step.depth + 1;
+      if (step.entity->depth > deepest_) deepest_ = step.entity->depth;
       steps.pop_back();
     }
     return root.size;
@@ -203,6 +217,7 @@ class EntityBudget {
   std::uint64_t produced_ = 0;
   std::uint64_t* build_ = nullptr;
   std::size_t depth_ = 0;
+  std::size_t deepest_ = 0;
   std::map<std::u16string, Entity, std::less<>> entities_;
 };
 

@@ -41,9 +41,18 @@ class ParseMemory : public xercesc::MemoryManager {
   // builds (an attribute's, expanded) may grow past it.
   void limitBlocks(std::size_t bytes) noexcept { largest = bytes; }
 
+  // Refuses, from now on, every block that would take the bytes held past
+  // what they are now by more than `bytes`, as `limitBlocks` refuses one:
+  // the values the parser builds before it reports them are held to it
+  // together.
+  void limitGrowth(std::size_t bytes) noexcept {
+    ceiling = bytes > SIZE_MAX - held ? SIZE_MAX : held + bytes;
+  }
+
   // Watches `locator` for where a block is refused, and forgets any refusal.
   void watch(const xercesc::Locator* locator) noexcept {
     largest = SIZE_MAX;
+    ceiling = SIZE_MAX;
     where = locator;
     refusedLine = 0;
     refusedColumn = 0;
@@ -58,7 +67,8 @@ class ParseMemory : public xercesc::MemoryManager {
   // Allocates `size` bytes, as the parser's own manager would.
   // A size that leaves no room for the header is more than there is.
   void* allocate(XMLSize_t size) override {
-    if (size > largest) {
+    // The bytes held never pass the ceiling: the difference cannot wrap.
+    if (size > largest || size > ceiling - held) {
       refused = true;
       if (where != nullptr) {
         refusedLine = where->getLineNumber();
@@ -71,9 +81,10 @@ class ParseMemory : public xercesc::MemoryManager {
     }
     void* raw = ::operator new(sizeof(Header) + size, std::nothrow);
     if (raw == nullptr) throw xercesc::OutOfMemoryException();
-    Header* header = new (raw) Header{&blocks, blocks.next};
+    Header* header = new (raw) Header{&blocks, blocks.next, size};
     blocks.next->previous = header;
     blocks.next = header;
+    held += size;
     return header + 1;
   }
 
@@ -81,17 +92,20 @@ class ParseMemory : public xercesc::MemoryManager {
   void deallocate(void* block) override {
     if (block == nullptr) return;
     Header* header = static_cast<Header*>(block) - 1;
+    held -= header->size;
     unlink(header);
     ::operator delete(header);
   }
 
  private:
   // Links each block into a list, in front of the bytes the parser gets, so
-  // that keeping account costs no allocation and no search. Its size keeps
-  // the parser's bytes aligned as ::operator new aligns them.
+  // that keeping account costs no allocation and no search, and keeps its
+  // size. Its own size keeps the parser's bytes aligned as ::operator new
+  // aligns them.
   struct alignas(alignof(std::max_align_t)) Header {
     Header* previous;
     Header* next;
+    std::size_t size;
   };
 
   static void unlink(Header* header) {
@@ -100,8 +114,10 @@ class ParseMemory : public xercesc::MemoryManager {
   }
 
   // The list's own head: the list is empty when it points to itself.
-  Header blocks{&blocks, &blocks};
+  Header blocks{&blocks, &blocks, 0};
   std::size_t largest = SIZE_MAX;
+  std::size_t held = 0;
+  std::size_t ceiling = SIZE_MAX;
   const xercesc::Locator* where = nullptr;
   bool refused = false;
   std::uint64_t refusedLine = 0;

@@ -44,6 +44,24 @@ class ParserPool {
            (std::size_t{1} << 20);
   }
 
+  // What a parse that expands entities may come to hold between two start
+  // tags, past what it held at the first: four times the most they may
+  // produce, as UTF-16 (a value is built, normalized and copied), eight
+  // times the document's `bytes` (its own markup, built whole) and 256 KiB
+  // for each reader of a reference, `depth` of them at most, and one more.
+  static constexpr std::size_t growthLimit(std::uint64_t units,
+                                           std::uint64_t bytes,
+                                           std::uint64_t depth) {
+    // Each term at most 2^58, so that their sum cannot wrap.
+    const auto scaled = [](std::uint64_t n, std::uint64_t scale) {
+      const std::uint64_t most = (std::uint64_t{1} << 58) / scale;
+      return (n < most ? n : most) * scale;
+    };
+    const std::uint64_t sum = scaled(units, 8) + scaled(bytes, 8) +
+                              scaled(depth, 1 << 18) + (1 << 18);
+    return sum < SIZE_MAX ? static_cast<std::size_t>(sum) : SIZE_MAX;
+  }
+
   explicit ParserPool(State& state) : state_(state) {}
   ParserPool(const ParserPool&) = delete;
   ParserPool& operator=(const ParserPool&) = delete;
