@@ -102,6 +102,11 @@ includes: the name of the file read|include/xmlfactory/detail/include_resolver.h
 budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
 budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|elements = 0;|
 budget: bytes of includes capped|include/xmlfactory/detail/descriptor_input.h|default|if \(got > budget->remaining\) \{|if (false) {
+budget: the outermost document grants what it read|include/xmlfactory/detail/descriptor_input.h|default|if \(granted != nullptr\) granted->grant\(got\);|
+budget: a file grants as it is read, not by its size|include/xmlfactory/detail/build_state.h|default|if \(!document\.file\) budget\.grant\(document\.bytes\);|budget.grant(document.bytes);
+budget: a build within grants nothing|include/xmlfactory/detail/build_state.h|default|return level == 1 \? &budget : nullptr;|return &budget;
+includes: a document resolved once|include/xmlfactory/detail/include_resolver.h|default|if \(document\.descriptor < 0\) return;|
+includes: a set root kept at the first include|include/xmlfactory/detail/include_resolver.h|default|if \(document\.root\) return;|
 ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!dropped\(at->second\.scope\)\) return &at->second;|
 ids: one id under two names indexed once|include/xmlfactory/detail/build_state.h|default|if \(again\) continue;|
 ids: an unknown id refused|include/xmlfactory/detail/references.h|default|if \(!running\.optional\) unknownId\(running\.id\);|

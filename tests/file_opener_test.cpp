@@ -49,7 +49,6 @@ using xmlfactory::detail::joinPath;
 using xmlfactory::detail::normalPath;
 using xmlfactory::detail::openBeneath;
 using xmlfactory::detail::openDocument;
-using xmlfactory::detail::OpenedDocument;
 using xmlfactory::detail::OpenResult;
 using xmlfactory::detail::OpenStatus;
 using xmlfactory::detail::parentPath;
@@ -331,18 +330,16 @@ TEST_F(FileOpenerTest, RefusesARootThatIsNoFolder) {
 struct DocumentCase {
   const char* path;  // from the working directory, root; {root}: its path
   OpenStatus status;
-  const char* folder = nullptr;  // relative to the root, when opened
-  const char* target = nullptr;
+  const char* target = nullptr;  // relative to the root, when opened
 };
 
-// The outermost document is opened from its folder, which is kept open.
+// The outermost document is opened as its path names it, and only it.
 TEST_F(FileOpenerTest, OpensTheOutermostDocument) {
   const DocumentCase cases[] = {
-      {"a.xml", OpenStatus::kOpened, ".", "a.xml"},
-      {"sub/b.xml", OpenStatus::kOpened, "sub", "sub/b.xml"},
-      {"{root}/sub/inner/c.xml", OpenStatus::kOpened, "sub/inner",
-       "sub/inner/c.xml"},
-      {"link-in.xml", OpenStatus::kOpened, ".", "sub/b.xml"},
+      {"a.xml", OpenStatus::kOpened, "a.xml"},
+      {"sub/b.xml", OpenStatus::kOpened, "sub/b.xml"},
+      {"{root}/sub/inner/c.xml", OpenStatus::kOpened, "sub/inner/c.xml"},
+      {"link-in.xml", OpenStatus::kOpened, "sub/b.xml"},
       {"/tmp", OpenStatus::kNotAFile},
       {"fifo", OpenStatus::kNotAFile},
       {"absent/a.xml", OpenStatus::kNotFound},
@@ -351,19 +348,12 @@ TEST_F(FileOpenerTest, OpensTheOutermostDocument) {
   for (const DocumentCase& each : cases) {
     SCOPED_TRACE(each.path);
     const std::string path = replaced(each.path, "{root}", root().string());
-    const OpenedDocument document = openDocument(path);
-    EXPECT_EQ(document.result.status, each.status);
-    if (document.result.status != each.status) continue;
-    if (document.result.status != OpenStatus::kOpened) {
-      EXPECT_EQ(document.folder.get(), -1);
-      continue;
-    }
-    EXPECT_EQ(document.result.file.name, path);
-    EXPECT_EQ(document.result.file.identity, identityOf(root() / each.target));
-    struct stat folder {};
-    ASSERT_EQ(::fstat(document.folder.get(), &folder), 0);
-    EXPECT_EQ((FileIdentity{folder.st_dev, folder.st_ino}),
-              identityOf(root() / each.folder));
+    const OpenResult document = openDocument(path);
+    EXPECT_EQ(document.status, each.status);
+    if (document.status != OpenStatus::kOpened) continue;
+    EXPECT_EQ(document.file.name, path);
+    EXPECT_EQ(document.file.identity, identityOf(root() / each.target));
+    EXPECT_EQ(document.file.size, fs::file_size(root() / each.target));
   }
 }
 

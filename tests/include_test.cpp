@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -365,6 +366,72 @@ TEST_F(IncludeTest, CapsTheBytesThatIncludesRead) {
             std::uint64_t{1} << 24);
 }
 
+// The bound grows with what the build has read of the outermost document,
+// not with the size the file claims: a hole that extends it to 64 MiB
+// (no bytes on disk) reads as zeros, which end the document, and grants
+// nothing; a build within the build reads for itself.
+TEST_F(IncludeTest, GrantsWhatTheOutermostDocumentRead) {
+  dir.write("root/big.xml",
+            "<Node name='big'>" + std::string(1 << 20, 'x') + "</Node>");
+  // 160 KiB of comment: 64 times that (10 MiB) admits the includes.
+  const std::string comment = "<!--" + std::string(160 << 10, ' ') + "-->";
+  dir.write("root/pad.xml", "<Node name='pad'>" + comment + "</Node>");
+  std::string includes;
+  std::string built = "M(";
+  for (int i = 0; i < 8; ++i) {
+    includes += "<Include href='big.xml'/>";
+    built += i == 0 ? "I(big)" : ",I(big)";
+  }
+  const std::string refused = "Includes too large. : limit=4194304";
+  struct Case {
+    const char* name;
+    std::string before;   // in the root, before the includes on line 2
+    std::uintmax_t size;  // the file's apparent size, 0 for its own
+    std::string result;
+  };
+  const Case cases[] = {
+      {"Hole", "", std::uintmax_t{64} << 20, refused},
+      {"Read", comment, 0, built + ")"},
+      {"ReadByABuildWithin", "<Open href='pad.xml'/>", 0, refused},
+  };
+  IncludeFactory capped({.maxIncludeBytes = std::uint64_t{4} << 20});
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string main =
+        dir.write("root/main.xml", "<Node name='M'>" + each.before + "\n" +
+                                       includes + "</Node>");
+    if (each.size != 0) fs::resize_file(main, each.size);
+    try {
+      EXPECT_EQ(shapeOf(*capped.create(main.c_str())), each.result);
+    } catch (const CreateError& error) {
+      EXPECT_EQ(error.what(), each.result);
+      EXPECT_EQ(error.kind(), Kind::kIncludesTooLarge);
+      EXPECT_EQ(error.line(), 2u);
+    }
+    EXPECT_EQ(Node::alive(), 0);
+  }
+}
+
+// A document that includes nothing holds only its own file open: its
+// folder is opened as the include root at its first include.
+TEST_F(IncludeTest, OpensTheRootAtTheFirstInclude) {
+  const auto open = [] {
+    return static_cast<int>(std::distance(
+        fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+  };
+  const int before = open();
+  std::string counts;
+  factory.addCreator(u"Count", [&](const Element&) {
+    counts += std::to_string(open() - before) + " ";
+    return std::make_unique<Node>(u"n");
+  });
+  const std::string main = dir.write(
+      "root/main.xml", "<Node><Count/><Include href='a.xml'/><Count/></Node>");
+  EXPECT_EQ(shapeOf(*factory.create(main.c_str())), "Node(n,I(a),n)");
+  EXPECT_EQ(counts, "1 2 ");
+  EXPECT_EQ(open(), before);
+}
+
 // The ids of an included document count once its root is adopted: a creator
 // that drops the root leaves no id behind for a reference to find.
 TEST_F(IncludeTest, ForgetsTheIdsOfADroppedInclude) {
@@ -459,6 +526,15 @@ TEST_F(IncludeTest, KeepsTheRootThroughARename) {
       "moved/main.xml", "<Node name='M'><Include href='sub/b.xml'/></Node>");
   EXPECT_EQ(shapeOf(*factory.create(main.c_str())), "M(I(b))");
   fs::rename(dir.path() / "moved", dir.path() / "root");
+}
+
+// A root that is set holds for a file below it too, not only its folder.
+TEST_F(IncludeTest, KeepsASetRootForAFile) {
+  const std::string main = dir.write(
+      "root/sub/main.xml", "<Node name='M'><Include href='../a.xml'/></Node>");
+  EXPECT_EQ(errorOfFile(main), "Include refused. : href=../a.xml");
+  factory.setIncludeRoot(dir.path() / "root");
+  EXPECT_EQ(shapeOf(*factory.create(main.c_str())), "M(I(a))");
 }
 
 // Registers with `factory` <Maybe to="x"/>, which asks for x if it is

@@ -107,7 +107,8 @@ struct FactoryOptions {
   /// Whether products are indexed by id, for references and lookups.
   Ids ids = Ids::kIgnore;
   /// The most bytes that the includes of one build read in all; raised to
-  /// 64 times the size of the outermost document, when that is larger.
+  /// 64 times what the build has read of the outermost document, when that
+  /// is larger.
   std::uint64_t maxIncludeBytes = std::uint64_t{1} << 24;
   /// What to do with a DOCTYPE that names an external DTD.
   ExternalDtd externalDtd = ExternalDtd::kRefuse;

@@ -433,11 +433,11 @@ class FactoryUsingXml {
   std::unique_ptr<Product> xmlfactoryFile_(const char* fileName,
                                            detail::IdMap<Product>* keep) {
     return xmlfactoryGuard_([&] {
-      detail::OpenedDocument opened = detail::openDocument(fileName);
-      if (opened.result.status != detail::OpenStatus::kOpened) {
+      detail::OpenResult opened = detail::openDocument(fileName);
+      if (opened.status != detail::OpenStatus::kOpened) {
         detail::DocumentIdentity document;
         document.name = fileName;
-        document.root = xmlfactoryBuild_.rootFor(nullptr);
+        document.root = xmlfactoryBuild_.rootFor();
         return xmlfactoryBuild_.build(
             [fileName](xercesc::SAX2XMLReader& reader,
                        xercesc::MemoryManager& memory) {
@@ -448,16 +448,18 @@ class FactoryUsingXml {
             },
             std::move(document), keep);
       }
-      const detail::OpenedFile& file = opened.result.file;
+      const detail::OpenedFile& file = opened.file;
       const int descriptor = file.descriptor.get();
+      detail::DocumentIdentity document =
+          detail::identityOf(file, fileName, xmlfactoryBuild_.rootFor());
+      document.descriptor = descriptor;
       return xmlfactoryBuild_.build(
-          [descriptor, fileName](xercesc::SAX2XMLReader& reader,
-                                 xercesc::MemoryManager& memory) {
+          [descriptor, fileName, this](xercesc::SAX2XMLReader& reader,
+                                       xercesc::MemoryManager& memory) {
             detail::parseDescriptor(reader, memory, descriptor, fileName,
-                                    nullptr);
+                                    nullptr, xmlfactoryBuild_.grantingBudget());
           },
-          detail::identityOf(file, fileName, xmlfactoryBuild_.rootFor(&file)),
-          keep);
+          std::move(document), keep);
     });
   }
 
@@ -468,7 +470,7 @@ class FactoryUsingXml {
       detail::DocumentIdentity document;
       const XMLCh* id = source.getSystemId();
       if (id != nullptr) document.name = toUtf8(id);
-      document.root = xmlfactoryBuild_.rootFor(nullptr);
+      document.root = xmlfactoryBuild_.rootFor();
       return xmlfactoryBuild_.build(
           [&source](xercesc::SAX2XMLReader& reader, xercesc::MemoryManager&) {
             reader.parse(source);
@@ -485,7 +487,7 @@ class FactoryUsingXml {
       detail::DocumentIdentity document;
       document.name = name;
       document.bytes = text.size();
-      document.root = xmlfactoryBuild_.rootFor(nullptr);
+      document.root = xmlfactoryBuild_.rootFor();
       return xmlfactoryBuild_.build(
           [text, name](xercesc::SAX2XMLReader& reader,
                        xercesc::MemoryManager& memory) {

@@ -87,10 +87,10 @@ class BuildState final : public Builder<Product> {
       warnings.restart(settings.maxWarnings);
       elements = 0;
       entityUnits = 0;
-      const std::uint64_t scaled = 64 * document.bytes;
-      budget.reset(scaled > settings.maxIncludeBytes
-                       ? scaled
-                       : settings.maxIncludeBytes);
+      budget.reset(settings.maxIncludeBytes);
+      // A file grants what it reads as it is read (see grantingBudget); a
+      // string, all of its text.
+      if (!document.file) budget.grant(document.bytes);
     }
     std::unique_ptr<Product> root =
         run(parse, std::move(document), &ids, 0, /*resolveAtEnd=*/true);
@@ -548,11 +548,15 @@ class BuildState final : public Builder<Product> {
     return building() ? warnings.mark() : WarningList::Mark{};
   }
 
-  // The include root of an outermost document opened as `file` (null for
-  // one that is no file).
-  std::shared_ptr<const RootFolder> rootFor(const OpenedFile* file) const {
-    return resolver.rootFor(file);
+  // The include root of an outermost document: the set root, or null (for
+  // a file, its folder is found at its first include).
+  std::shared_ptr<const RootFolder> rootFor() const {
+    return resolver.rootFor();
   }
+
+  // The budget to which what the document being built reads grants
+  // includes: that of the outermost build, and none for a build within it.
+  ByteBudget* grantingBudget() { return level == 1 ? &budget : nullptr; }
 
   // Sets the folder that includes must stay in.
   void setIncludeRoot(const char* root) { resolver.setRoot(root); }
@@ -774,6 +778,7 @@ class BuildState final : public Builder<Product> {
       throw std::logic_error("include: no document is being read");
     }
     if (source) return includeFromSource(href, fate);
+    IncludeResolver::resolve(including.document);
     OpenedInclude opened = resolver.open(chain(), toUtf8(href));
     const int descriptor = opened.descriptor.get();
     // The path the file was opened as, before the identity moves on.

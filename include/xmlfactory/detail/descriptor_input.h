@@ -20,11 +20,24 @@ struct ByteBudget {
   // Allows `limit` bytes in all.
   void reset(std::uint64_t allowed) {
     limit = remaining = allowed;
+    granted = 0;
     exceeded = false;
+  }
+
+  // Notes that the outermost document was read `bytes` further: the limit
+  // grows to 64 times what it has read, once that is more.
+  void grant(std::uint64_t bytes) {
+    granted += bytes;
+    const std::uint64_t scaled = 64 * granted;
+    if (scaled <= limit) return;
+    remaining += scaled - limit;
+    limit = scaled;
   }
 
   std::uint64_t limit = 0;
   std::uint64_t remaining = 0;
+  // The bytes read of the outermost document.
+  std::uint64_t granted = 0;
   bool exceeded = false;
 };
 
@@ -33,12 +46,12 @@ struct ByteBudget {
 struct ByteBudgetExceeded {};
 
 // Reads a descriptor that it does not own, charging what it reads to a
-// budget, if it has one.
+// budget, if it has one, or granting it to `grants`, if that is set.
 class DescriptorStream : public xercesc::BinInputStream {
  public:
   DescriptorStream(int descriptor, ByteBudget* charged,
-                   xercesc::MemoryManager* memory)
-      : fd(descriptor), budget(charged), manager(memory) {}
+                   xercesc::MemoryManager* memory, ByteBudget* grants = nullptr)
+      : fd(descriptor), budget(charged), granted(grants), manager(memory) {}
 
   XMLFilePos curPos() const override { return position; }
 
@@ -63,6 +76,7 @@ class DescriptorStream : public xercesc::BinInputStream {
                          manager);
     }
     XMLSize_t got = static_cast<XMLSize_t>(count);
+    if (granted != nullptr) granted->grant(got);
     if (budget != nullptr) {
       if (got > budget->remaining) {
         got = static_cast<XMLSize_t>(budget->remaining);
@@ -80,27 +94,35 @@ class DescriptorStream : public xercesc::BinInputStream {
  private:
   int fd;
   ByteBudget* budget;
+  ByteBudget* granted;
   xercesc::MemoryManager* manager;
   XMLFilePos position = 0;
 };
 
 // A document read from a descriptor that the caller owns and keeps open
 // while the parse runs. It and its stream take their memory from
-// `manager`; `systemId` names the document in the parser's messages.
+// `manager`; `systemId` names the document in the parser's messages. What
+// it reads is charged to `budget`, or granted to `grants`, as its stream
+// does.
 class DescriptorInputSource : public xercesc::InputSource {
  public:
   DescriptorInputSource(int fd, const XMLCh* systemId, ByteBudget* budget,
-                        xercesc::MemoryManager* manager)
-      : xercesc::InputSource(systemId, manager), fd_(fd), budget_(budget) {}
+                        xercesc::MemoryManager* manager,
+                        ByteBudget* grants = nullptr)
+      : xercesc::InputSource(systemId, manager),
+        fd_(fd),
+        budget_(budget),
+        grants_(grants) {}
 
   xercesc::BinInputStream* makeStream() const override {
     xercesc::MemoryManager* const manager = getMemoryManager();
-    return new (manager) DescriptorStream(fd_, budget_, manager);
+    return new (manager) DescriptorStream(fd_, budget_, manager, grants_);
   }
 
  private:
   int fd_;
   ByteBudget* budget_;
+  ByteBudget* grants_;
 };
 
 }  // namespace detail

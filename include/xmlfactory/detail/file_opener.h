@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -55,11 +56,13 @@ struct FileIdentity {
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
-// A regular file open for reading, and the path it goes by in messages.
+// A regular file open for reading, the path it goes by in messages, and its
+// size when it was opened.
 struct OpenedFile {
   Descriptor descriptor;
   FileIdentity identity;
   std::string name;
+  std::uint64_t size = 0;
 };
 
 // How an open ended.
@@ -249,10 +252,12 @@ inline OpenResult finishOpen(int fd, std::string name) {
   }
   // Neither call fails on a descriptor just opened.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return {
-      OpenStatus::kOpened,
-      0,
-      {std::move(descriptor), {status.st_dev, status.st_ino}, std::move(name)}};
+  return {OpenStatus::kOpened,
+          0,
+          {std::move(descriptor),
+           {status.st_dev, status.st_ino},
+           std::move(name),
+           static_cast<std::uint64_t>(status.st_size)}};
 }
 
 // Flags of the file finally opened: reading never waits on a FIFO to open.
@@ -380,29 +385,11 @@ class RootFolder {
   Resolution resolution;
 };
 
-// The outermost document, and the folder it was opened from, which its
-// includes are resolved from.
-struct OpenedDocument {
-  OpenResult result;  // the file is named `path`, as given
-  Descriptor folder;  // O_PATH, set when the file was opened
-};
-
-// Opens the document `path`, relative to the working directory or absolute:
-// its folder first, then the file in that folder.
-inline OpenedDocument openDocument(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folderPath = slash == std::string::npos ? "."
-                                 : slash == 0               ? "/"
-                                              : path.substr(0, slash);
-  Descriptor folder(
-      ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) return {failure(errno), {}};
-  const std::string file =
-      slash == std::string::npos ? path : path.substr(slash + 1);
-  OpenResult result =
-      finishOpen(::openat(folder.get(), file.c_str(), kReadFlags), path);
-  if (result.status != OpenStatus::kOpened) folder.reset();
-  return {std::move(result), std::move(folder)};
+// Opens the document `path`, relative to the working directory or absolute.
+// What its includes need of it is found from the descriptor when the first
+// include asks (see IncludeResolver::resolve).
+inline OpenResult openDocument(const std::string& path) {
+  return finishOpen(::open(path.c_str(), kReadFlags), path);
 }
 
 }  // namespace detail

@@ -1,7 +1,6 @@
 #ifndef XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_
 #define XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -37,7 +36,8 @@ inline std::string pathOf(int fd) {
 }
 
 // Describes the file open as `file`, named `name`, that lies in a
-// document's folder `root` (empty when it has none).
+// document's folder `root` (empty when it has none); its path is left to
+// the caller.
 inline DocumentIdentity identityOf(const OpenedFile& file, std::string name,
                                    std::shared_ptr<const RootFolder> root) {
   DocumentIdentity identity;
@@ -45,12 +45,8 @@ inline DocumentIdentity identityOf(const OpenedFile& file, std::string name,
   identity.file = true;
   identity.device = file.identity.device;
   identity.inode = file.identity.inode;
-  identity.path = pathOf(file.descriptor.get());
   identity.root = std::move(root);
-  struct stat status;
-  if (::fstat(file.descriptor.get(), &status) == 0 && status.st_size > 0) {
-    identity.bytes = static_cast<std::uint64_t>(status.st_size);
-  }
+  identity.bytes = file.size;
   return identity;
 }
 
@@ -77,18 +73,26 @@ class IncludeResolver {
   // @throws std::system_error when `root` is no folder.
   void setRoot(const char* root) { root_.reset(new RootFolder(root)); }
 
-  // The root of a build of an outermost document opened as `file`: the set
-  // root, or else the document's own folder, resolved as it was opened.
-  std::shared_ptr<const RootFolder> rootFor(const OpenedFile* file) const {
-    if (root_ || file == nullptr) return root_;
-    const std::string path = pathOf(file->descriptor.get());
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return nullptr;
+  // The root of a build of an outermost document: the set root, or null,
+  // for a file until `resolve` finds its folder.
+  std::shared_ptr<const RootFolder> rootFor() const { return root_; }
+
+  // Finds what includes need of `document`, a file read from
+  // `document.descriptor`, at its first include: its path, as the file
+  // system names it now, and, unless a root was set, its folder as the
+  // root. A document that includes nothing costs nothing more.
+  static void resolve(DocumentIdentity& document) {
+    if (document.descriptor < 0) return;
+    document.path = pathOf(document.descriptor);
+    document.descriptor = -1;
+    if (document.root) return;
+    const std::size_t slash = document.path.rfind('/');
+    if (slash == std::string::npos) return;
     try {
-      return std::shared_ptr<const RootFolder>(
-          new RootFolder(slash == 0 ? "/" : path.substr(0, slash)));
+      document.root.reset(
+          new RootFolder(slash == 0 ? "/" : document.path.substr(0, slash)));
     } catch (const std::system_error&) {
-      return nullptr;
+      // No root: its includes are refused.
     }
   }
 
@@ -141,9 +145,10 @@ class IncludeResolver {
         refuseInclude("Include not a file.", href,
                       CreateError::Kind::kIncludeNotFound);
     }
+    const std::string read = pathOf(result.file.descriptor.get());
     DocumentIdentity identity = identityOf(
-        result.file, nameOf(including, rootPath, folder, target, result.file),
-        root);
+        result.file, nameOf(including, rootPath, folder, target, read), root);
+    identity.path = read;
     for (const DocumentIdentity* open : chain) {
       if (open->file && open->device == identity.device &&
           open->inode == identity.inode) {
@@ -158,12 +163,12 @@ class IncludeResolver {
  private:
   // The name of the file that an include opened: the including document's
   // folder, as that document was named, joined with `href`, when that is
-  // the file read; the file's own path when a link made it another.
+  // the file read (its path `read`); the file's own path when a link made
+  // it another.
   static std::string nameOf(const DocumentIdentity& including,
                             const std::string& rootPath,
                             const std::string& folder, const std::string& href,
-                            const OpenedFile& file) {
-    const std::string read = pathOf(file.descriptor.get());
+                            const std::string& read) {
     if (read != normalPath(joinPath(folder, href))) {
       return read.empty() ? normalPath(joinPath(folder, href)) : read;
     }
@@ -198,11 +203,12 @@ class IncludeResolver {
 // input taking its memory from `memory` and charging what it reads to
 // `budget`, if any. Its system id is the one the parser gives a local file
 // of that path, so that the parser's messages read as if it had opened the
-// file itself.
+// file itself. What the outermost document reads is granted to `grants`.
 // @throws CreateError of kind `kIncludesTooLarge` when the budget runs out.
 inline void parseDescriptor(xercesc::SAX2XMLReader& reader,
                             xercesc::MemoryManager& memory, int fd,
-                            const std::string& path, ByteBudget* budget) {
+                            const std::string& path, ByteBudget* budget,
+                            ByteBudget* grants = nullptr) {
   XMLCh* text = xercesc::XMLString::transcode(path.c_str(), &memory);
   struct Release {
     XMLCh* text;
@@ -210,7 +216,8 @@ inline void parseDescriptor(xercesc::SAX2XMLReader& reader,
     ~Release() { memory.deallocate(text); }
   } release{text, memory};
   const xercesc::LocalFileInputSource named(text, &memory);
-  const DescriptorInputSource source(fd, named.getSystemId(), budget, &memory);
+  const DescriptorInputSource source(fd, named.getSystemId(), budget, &memory,
+                                     grants);
   try {
     reader.parse(source);
   } catch (const ByteBudgetExceeded&) {
