@@ -115,6 +115,8 @@ fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|defau
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 warnings: a cap on those kept|include/xmlfactory/detail/warning_list.h|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
 warnings: formatted with their severity|include/xmlfactory/create_error.h|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
+formatError: a UTF-16 key kept in UTF-8|include/xmlfactory/factory.h|default|if constexpr \(detail::isUtf16Key<Key>\) \{|if constexpr (false) {
+formatError: a UTF-16 key on one line|include/xmlfactory/key_writer.h|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);

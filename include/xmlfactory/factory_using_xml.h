@@ -579,7 +579,6 @@ class FactoryUsingXml {
           !xmlfactoryKnows_(key)) {
         xmlfactoryHint_(error, key);
       }
-      detail::ErrorPlace::keyInUtf8(error, key);
       throw;
     }
     if (!product) {
