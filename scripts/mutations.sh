@@ -34,6 +34,11 @@ refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \
 refusal: not well-formed|include/xmlfactory/detail/relay.h|default|state\.stopAt\(exception\);|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
+refusal: nullptr as a creator|include/xmlfactory/factory_using_xml.h|default|bool addCreator\(std::nullptr_t\) \{ return false; \}|bool addCreator(std::nullptr_t) { return true; }
+refusal: an empty creator of attributes|include/xmlfactory/factory_using_xml.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
+refusal: an empty creator of elements|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;
+refusal: a creator of elements with a null key|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (!creator) return false;
+includes: no conversion takes the root|include/xmlfactory/included.h|default|operator std::unique_ptr<Product>\(\) const = delete;|operator std::unique_ptr<Product>() && { return release(); }
 nesting cap|include/xmlfactory/detail/build_state.h|default|frame\.stack\.size\(\) \+ frame\.skipping >= settings\.maxDepth|false
 nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(level >= settings\.maxBuilds\)|if (false)
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
