@@ -147,7 +147,8 @@ class ItemFactory
                {u"n", u"d", u"b", u"s"});
     addCreator(u"File", [this](const xmlfactory::Element& element) {
       auto item = std::make_unique<Item>(u"File");
-      item->children.push_back(include(element.get<std::u16string>(u"href")));
+      item->children.push_back(
+          include(element.get<std::u16string>(u"href")).release());
       return item;
     });
     addCreator(u"Special", [](const xmlfactory::Element&) {

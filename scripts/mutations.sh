@@ -40,6 +40,11 @@ refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \
 refusal: not well-formed|include/xmlfactory/detail/relay.h|default|state\.stopAt\(exception\);|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
+refusal: nullptr as a creator|include/xmlfactory/factory_using_xml.h|default|bool addCreator\(std::nullptr_t\) \{ return false; \}|bool addCreator(std::nullptr_t) { return true; }
+refusal: an empty creator of attributes|include/xmlfactory/factory_using_xml.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
+refusal: an empty creator of elements|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;
+refusal: a creator of elements with a null key|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (!creator) return false;
+includes: no conversion takes the root|include/xmlfactory/included.h|default|operator std::unique_ptr<Product>\(\) const = delete;|operator std::unique_ptr<Product>() && { return release(); }
 nesting cap|include/xmlfactory/detail/build_state.h|default|frame\.stack\.size\(\) \+ frame\.skipping >= settings\.maxDepth|false
 nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(level >= settings\.maxBuilds\)|if (false)
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
@@ -126,6 +131,8 @@ fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|defau
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 warnings: a cap on those kept|include/xmlfactory/detail/warning_list.h|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
 warnings: formatted with their severity|include/xmlfactory/create_error.h|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
+formatError: a UTF-16 key kept in UTF-8|include/xmlfactory/factory.h|default|if constexpr \(detail::isUtf16Key<Key>\) \{|if constexpr (false) {
+formatError: a UTF-16 key on one line|include/xmlfactory/key_writer.h|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);

@@ -177,7 +177,7 @@ class SweepFactory : public IncludeFactory {
       auto node = std::make_unique<Node>(u"T");
       const std::u16string href = element.get<std::u16string>(u"href");
       try {
-        node->children.push_back(include(href));
+        node->children.push_back(include(href).release());
       } catch (const CreateError& error) {
         if (error.kind() != Kind::kIncludeNotFound) throw;
         node->name = u"missing";

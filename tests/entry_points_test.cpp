@@ -156,7 +156,7 @@ class EntryFactory : public IncludeFactory {
   void perform(Node* into) {
     switch (call) {
       case Call::kInclude:
-        into->children.push_back(include(u"inner.xml"));
+        into->children.push_back(include(u"inner.xml").release());
         break;
       case Call::kRefer:
         refer<Node>(referTo, [into](Node& target) {

@@ -317,6 +317,14 @@ TEST_F(ErrorListTest, FormatsInUtf8InEveryLocale) {
   xmlfactory::FactoryOptions indexed;
   indexed.ids = xmlfactory::Ids::kIndex;
   NodeFactory ids(indexed);
+  // A creator that picks its product with a factory of its own lets that
+  // factory's error through: the line names the key it missed.
+  xmlfactory::Factory<Node, xmlfactory::Creator<Node, const char16_t*, int>,
+                      xmlfactory::str::less<char16_t>>
+      picker;
+  factory.addCreator(u"Pick", [&picker](const Element& element) {
+    return picker.create(element.get<std::u16string>(u"kind").c_str(), 0);
+  });
   const struct {
     NodeFactory* factory;
     const char* document;
@@ -329,6 +337,8 @@ TEST_F(ErrorListTest, FormatsInUtf8InEveryLocale) {
        "value=\u00e9"},
       {&ids, "<Node><Node id='\u00e9'/><Node id='\u00e9'/></Node>",
        "doc:1:35: duplicate-id: Duplicate id. : id=\u00e9 first=doc:1:21"},
+      {&factory, "<N><Pick kind='hex\u00e9'/></N>",
+       "doc:1:23: key-not-found: Key not found. : key=hex\u00e9"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(xmlfactory::formatError(failure(*c.factory, c.document)), c.line);

@@ -282,6 +282,32 @@ TEST_F(FactoryTest, WritesEachKindOfKeyIntoTheMessage) {
             "Key not found. : key=xy");
 }
 
+// A UTF-16 key reaches formatError in UTF-8, whatever the locale writes in
+// what(), and on one line, as what() has it.
+TEST_F(FactoryTest, FormatsAUtf16KeyInUtf8) {
+  const auto lineOf = [](auto& factory, const auto& key) {
+    try {
+      factory.create(key, 0);
+    } catch (const CreateError& error) {
+      return xmlfactory::formatError(error);
+    }
+    return std::string("(no error)");
+  };
+  Factory<Plain, KeyedCreator<std::u16string>, std::less<std::u16string>>
+      strings;
+  Factory<Plain, KeyedCreator<std::u16string_view>,
+          std::less<std::u16string_view>>
+      views;
+  Factory<Plain, KeyedCreator<const char16_t*>, xmlfactory::str::less<char16_t>>
+      pointers;
+  EXPECT_EQ(lineOf(strings, std::u16string(u"x\ny\u65E5")),
+            "key-not-found: Key not found. : key=x y\u65E5");
+  EXPECT_EQ(lineOf(views, std::u16string_view(u"\u00e9\u2028z\0w", 5)),
+            "key-not-found: Key not found. : key=\u00e9 z");
+  EXPECT_EQ(lineOf(pointers, u"a\r\u00e9"),
+            "key-not-found: Key not found. : key=a \u00e9");
+}
+
 // Each kind has a name of its own, which tools may rely on.
 TEST(CreateErrorKindTest, HasAStableName) {
   using Kind = CreateError::Kind;

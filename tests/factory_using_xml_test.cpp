@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -1189,6 +1190,19 @@ TEST_F(FactoryUsingXmlTest, SkipsWithoutAnyCallbackSeeingTheElement) {
 }
 
 // Without a fallback, the fallback policy refuses.
+// No creator registers nothing: an empty pointer of either kind, nullptr
+// itself, and a creator whose key is null.
+TEST_F(FactoryUsingXmlTest, RefusesANullCreator) {
+  const std::size_t known = factory.vocabulary().elements().size();
+  EXPECT_FALSE(factory.addCreator(nullptr));
+  EXPECT_FALSE(
+      factory.addCreator(std::unique_ptr<xmlfactory::ElementCreator<Node>>()));
+  EXPECT_FALSE(
+      factory.addCreator(std::unique_ptr<xmlfactory::CreatorUsingXml<Node>>()));
+  EXPECT_FALSE(factory.addCreator(std::make_unique<NodeCreator>(nullptr)));
+  EXPECT_EQ(factory.vocabulary().elements().size(), known);
+}
+
 TEST_F(FactoryUsingXmlTest, RefusesWithoutAFallback) {
   NodeFactory plain({xmlfactory::ElementKey::kQualifiedName,
                      xmlfactory::TextRuns::kNone, 100, 16, 1000,

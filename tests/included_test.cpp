@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include <xmlfactory/included.h>
@@ -16,15 +17,21 @@ struct Root {
 };
 
 // What becomes of an include's root tells the build whether its ids count:
-// taken, it is adopted; let go with the handle, it is dropped with its root.
+// released, it is adopted; let go with the handle, it is dropped with its
+// root. Nothing else takes it: no conversion adopts a root that its line
+// means to drop.
 TEST(IncludedTest, TellsWhatBecameOfTheRoot) {
+  EXPECT_FALSE((std::is_convertible_v<xmlfactory::Included<Root>,
+                                      std::unique_ptr<Root>>));
+  EXPECT_FALSE((std::is_constructible_v<std::unique_ptr<Root>,
+                                        xmlfactory::Included<Root>>));
   int alive = 0;
   const auto handle = [&alive](const std::shared_ptr<Fate>& fate) {
     return xmlfactory::detail::IncludedAccess::make(
         std::make_unique<Root>(alive), fate);
   };
   auto taken = std::make_shared<Fate>();
-  std::unique_ptr<Root> root = handle(taken);
+  std::unique_ptr<Root> root = handle(taken).release();
   EXPECT_EQ(taken->state, Fate::State::kAdopted);
   EXPECT_EQ(alive, 1);
 

@@ -57,7 +57,7 @@ const auto makeNode = [](const ElementOf<Node>& element) {
 const auto makeInclude = [](const ElementOf<Node>& element) {
   auto node = std::make_unique<Node>(u"I");
   node->children.push_back(
-      element.include(element.get<std::u16string>(u"href")));
+      element.include(element.get<std::u16string>(u"href")).release());
   return node;
 };
 static_assert(

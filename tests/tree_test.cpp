@@ -69,7 +69,8 @@ class IdFactory : public IncludeFactory {
     addCreator(u"TryInclude", [this](const Element& element) {
       auto node = std::make_unique<Node>(u"T");
       try {
-        node->children.push_back(include(element.get<std::u16string>(u"href")));
+        node->children.push_back(
+            include(element.get<std::u16string>(u"href")).release());
       } catch (const CreateError&) {
         node->name = u"failed";
       }

@@ -489,7 +489,7 @@ class OrderProbe : public IncludeFactory {
     addCreator(u"Inc", [](const ElementOf<Node>& element) {
       auto node = std::make_unique<Node>(u"I");
       node->children.push_back(
-          element.include(element.get<std::u16string>(u"href")));
+          element.include(element.get<std::u16string>(u"href")).release());
       return node;
     });
     addCreator(u"Ref", [this](const ElementOf<Node>& element) {
@@ -545,8 +545,8 @@ TEST_F(WarningsTest, KeepEachIncludedDocumentInItsOwnOrder) {
         "<Node>\n<Maybe to='none'/>\n<Warn say='In part.'/></Node>"}});
   factory.addCreator(u"Both", [](const ElementOf<Node>& element) {
     auto node = std::make_unique<Node>(u"B");
-    node->children.push_back(element.include(u"a.xml"));
-    node->children.push_back(element.include(u"b.xml"));
+    node->children.push_back(element.include(u"a.xml").release());
+    node->children.push_back(element.include(u"b.xml").release());
     return node;
   });
   struct Case {

@@ -15,6 +15,7 @@ namespace xmlfactory {
 
 namespace detail {
 struct ErrorPlace;
+struct Utf8Copy;
 }  // namespace detail
 
 /// The one exception by which every failure to build is reported; a warning
@@ -128,6 +129,8 @@ class CreateError : public std::runtime_error {
  private:
   // The XML-driven factory places errors that arise during a parse.
   friend struct detail::ErrorPlace;
+  // Where a message is made, it keeps its UTF-8 copy.
+  friend struct detail::Utf8Copy;
 
   Kind kind_;
   Severity severity_ = Severity::kError;
@@ -143,6 +146,18 @@ class CreateError : public std::runtime_error {
 
   friend std::string formatError(const CreateError& error);
 };
+
+namespace detail {
+
+// Keeps the message of an error in UTF-8 too, for `formatError`, when
+// `what()` has text of the document or a key in the locale's encoding.
+struct Utf8Copy {
+  static void set(CreateError& error, std::string message) {
+    error.utf8_.reset(new std::string(std::move(message)));
+  }
+};
+
+}  // namespace detail
 
 /// Returns the name of `kind`, such as "key-not-found": the kind's name in
 /// lower case, its words joined by hyphens. The names stay as they are from

@@ -42,7 +42,14 @@ class Factory {
     if (at == xmlfactoryCreators_.size()) {
       std::string message = "Key not found. : key=";
       KeyWriter<Key>::write(message, key);
-      throw CreateError(std::move(message), CreateError::Kind::kKeyNotFound);
+      CreateError error(std::move(message), CreateError::Kind::kKeyNotFound);
+      if constexpr (detail::isUtf16Key<Key>) {
+        // Written in the locale's encoding above; formatError writes UTF-8.
+        std::string utf8 = "Key not found. : key=";
+        detail::appendUtf8Key(utf8, key);
+        detail::Utf8Copy::set(error, std::move(utf8));
+      }
+      throw error;
     }
     return xmlfactoryCreators_[at].second->create(args);
   }

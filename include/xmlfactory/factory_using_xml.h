@@ -118,6 +118,9 @@ class FactoryUsingXml {
         nullptr);
   }
 
+  /// Returns false, as for an empty pointer of either kind.
+  bool addCreator(std::nullptr_t) { return false; }
+
   /// Registers the element that `declaration` declares, its product a
   /// `Made` that the factory makes (from the element, when `Made` has a
   /// constructor that takes a `const Element&`; else by default): each
@@ -271,9 +274,9 @@ class FactoryUsingXml {
   /// document that is already being built, which would include itself, are
   /// refused. The file is opened once, beneath the root, and that open file
   /// is what is parsed. With an include source (`setIncludeSource`), the
-  /// source opens it instead. Taking the root from the handle adopts it; a
-  /// handle dropped with its root takes the document's ids and references
-  /// with it.
+  /// source opens it instead. Taking the root with the handle's `release()`
+  /// adopts it; a handle dropped with its root takes the document's ids and
+  /// references with it.
   /// @throws CreateError of kind `kIncludeRefused`, `kIncludeNotFound`,
   ///   `kIncludeCycle` or `kIncludesTooLarge`, placed where the include is;
   ///   or the failure of the included document's build. std::logic_error
@@ -581,7 +584,6 @@ class FactoryUsingXml {
           !xmlfactoryKnows_(key)) {
         xmlfactoryHint_(error, key);
       }
-      detail::ErrorPlace::keyInUtf8(error, key);
       throw;
     }
     if (!product) {

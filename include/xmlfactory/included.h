@@ -13,10 +13,10 @@ struct IncludedAccess;
 }  // namespace detail
 
 /// The root of a document that `include` built, until the build adopts it.
-/// Taking the root (`release()`, or converting the handle to a
-/// `std::unique_ptr`) adopts it: the document's ids then count in the
-/// build's index. A handle that goes while it still holds the root deletes
-/// it, and the build forgets the document's ids and references with it.
+/// `release()` alone takes the root, and adopts it: the document's ids then
+/// count in the build's index. A handle that goes while it still holds the
+/// root deletes it, and the build forgets the document's ids and references
+/// with it.
 template <class Product>
 class Included {
  public:
@@ -34,16 +34,18 @@ class Included {
   Included& operator=(const Included&) = delete;
   ~Included() { drop(); }
 
-  /// Hands the root over, and with it the document's ids to the build.
+  /// Hands the root over, and with it the document's ids to the build: the
+  /// root must then stay in the tree (as a creator's product, or a child of
+  /// one) while the build and its tree live, as every child with an id must.
   std::unique_ptr<Product> release() noexcept {
     if (root_ && fate_) fate_->state = detail::IncludeFate::State::kAdopted;
     return std::move(root_);
   }
 
-  /// Hands the root over, as `release()` does.
-  operator std::unique_ptr<Product>() && noexcept {  // NOLINT
-    return release();
-  }
+  /// No conversion takes the root: it would adopt the root where a line
+  /// such as `std::unique_ptr<P> p = include(href);` reads the document to
+  /// drop it, leaving its ids to a deleted product. Call `release()`.
+  operator std::unique_ptr<Product>() const = delete;
 
   /// Returns the root, or null once it is handed over.
   Product* get() const noexcept { return root_.get(); }

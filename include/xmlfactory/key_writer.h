@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <xmlfactory/text/conversion.h>
+#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 
@@ -53,6 +54,23 @@ void appendStreamed(std::string& out, const Key& key) {
                   "std::ostringstream: include <sstream>, or specialise "
                   "KeyWriter for it");
   }
+}
+
+// Whether `Key` is UTF-16 text, which `KeyWriter` writes in the encoding of
+// the process locale.
+template <class Key>
+constexpr bool isUtf16Key = std::is_same_v<Key, const char16_t*> ||
+                            std::is_same_v<Key, std::u16string_view> ||
+                            std::is_same_v<Key, std::u16string>;
+
+// Appends the UTF-16 `key` in UTF-8, as `KeyWriter` writes it otherwise: up
+// to its end or its first zero unit, each line break as a space.
+inline void appendUtf8Key(std::string& out, std::u16string_view key) {
+  std::u16string line(key.substr(0, key.find(u'\0')));
+  for (char16_t& unit : line) {
+    if (Conversion::isLineBreak(unit)) unit = u' ';
+  }
+  out += toUtf8(line);
 }
 
 }  // namespace detail

@@ -21,4 +21,8 @@ void use(ThingFactory& factory, const xercesc::Attributes& attributes,
   content.setDocumentLocator(&locator);
   handler.fatalError(error);
   (void)xmlfactory::Element(attributes).has(u"name");
+  // An include's root taken, and one let go with its handle.
+  std::unique_ptr<Thing> kept = factory.include(u"part.xml").release();
+  auto dropped = factory.include(u"defs.xml");
+  (void)factory.addCreator(nullptr);
 }

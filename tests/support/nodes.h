@@ -131,7 +131,8 @@ class IncludeFactory : public NodeFactory {
       : NodeFactory(options) {
     addCreator(u"Include", [this](const xmlfactory::Element& element) {
       auto node = std::make_unique<Node>(u"I");
-      node->children.push_back(include(element.get<std::u16string>(u"href")));
+      node->children.push_back(
+          include(element.get<std::u16string>(u"href")).release());
       return node;
     });
     addCreator(u"Open", [this](const xmlfactory::Element& element) {

@@ -72,24 +72,9 @@ struct ErrorPlace {
     error.errors_ = std::move(list);
   }
 
-  // Keeps the message "Key not found. : key=KEY" of `error` in UTF-8 too,
-  // for `formatError`, when it is that message.
-  static void keyInUtf8(CreateError& error, const char16_t* key) {
-    constexpr std::string_view kPrefix = "Key not found. : key=";
-    if (error.kind() != CreateError::Kind::kKeyNotFound || error.utf8_ ||
-        std::string_view(error.what()).substr(0, kPrefix.size()) != kPrefix) {
-      return;
-    }
-    std::string message(kPrefix);
-    for (const char c : toUtf8(key)) {
-      message += c == '\n' || c == '\r' ? ' ' : c;
-    }
-    setUtf8(error, std::move(message));
-  }
-
   // Keeps the message of `error` in UTF-8 too, for `formatError`.
   static void setUtf8(CreateError& error, std::string message) {
-    error.utf8_.reset(new std::string(std::move(message)));
+    Utf8Copy::set(error, std::move(message));
   }
 };
 

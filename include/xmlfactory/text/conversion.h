@@ -60,12 +60,14 @@ struct Conversion {
     }
   }
 
- private:
+  // Whether `unit` is a line break, which a line of its own writes as a
+  // space.
   static bool isLineBreak(char16_t unit) {
     return unit == 0x0D || unit == 0x0A || unit == 0x85 || unit == 0x2028 ||
            unit == 0x2029;
   }
 
+ private:
   // Moves up to kPieceCharacters characters from `text` into `chunk`,
   // zero-terminated, and returns their number. Each surrogate pair becomes
   // one character; a lone surrogate can be represented by no encoding and
