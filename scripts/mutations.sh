@@ -149,7 +149,7 @@ declared: a missing attribute refused|include/xmlfactory/detail/declared_creator
 declared: one in no namespace first|include/xmlfactory/detail/attribute_lookup.h|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
 declared: a group means one set of keys|include/xmlfactory/vocabulary.h|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
-hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|if \(limit == 0\) return std::string\(\);|
+hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|return length < 3 \? 0 : |return 
 hint: only close names|include/xmlfactory/detail/hint.h|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
 declared: an attribute declared twice refused|include/xmlfactory/element_declaration.h|default|    refuseTwice\(name\);\n|\n
 declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|refuseSpaces\(name, each\.first\);|

@@ -212,7 +212,7 @@ TEST_F(ElementDeclarationTest, RefusesADefaultOfAnotherType) {
 // A declaration that no schema could write is refused where it is made:
 // an attribute declared twice, however its name is written, a name of an
 // enumeration holding whitespace, and a group whose name another group of
-// other keys has.
+// other keys has, in the factory or in the same declaration.
 TEST_F(ElementDeclarationTest, RefusesWhatNoSchemaCouldSay) {
   const KeyGroup marks{u"mark", {u"Dot", u"Node"}, ""};
   const std::pair<std::function<void()>, const char*> declarations[] = {
@@ -241,6 +241,13 @@ TEST_F(ElementDeclarationTest, RefusesWhatNoSchemaCouldSay) {
                  KeyGroup{u"mark", {u"Box"}, ""}));
        },
        "KeyGroup: 'mark' has other keys elsewhere"},
+      {[] {
+         DeclaredFactory factory;
+         factory.declare(ElementDeclaration<Box>(u"New")
+                             .children(KeyGroup{u"pair", {u"Dot"}, ""})
+                             .children(KeyGroup{u"pair", {u"Box"}, ""}));
+       },
+       "KeyGroup: 'pair' has other keys elsewhere"},
   };
   for (const auto& [declare, message] : declarations) {
     try {
@@ -468,16 +475,18 @@ TEST_F(ElementDeclarationTest, LeavesNoRuleBehindAFailedElement) {
   DeclaredFactory factory(FactoryOptions()
                               .withText(TextRuns::kAll)
                               .withIds(xmlfactory::Ids::kIndex));
-  factory.declare(ElementDeclaration<>(u"Null"),
-                  [](const Element&) { return std::unique_ptr<Node>(); });
+  // A key of its own: the fixture's Null is open.
+  ASSERT_TRUE(
+      factory.declare(ElementDeclaration<>(u"Void"),
+                      [](const Element&) { return std::unique_ptr<Node>(); }));
   factory.addCreator(u"Tries", [&factory](const Element&) {
     try {
-      factory.createFromString("<Null/>", "inner");
+      factory.createFromString("<Void/>", "inner");
     } catch (const CreateError&) {
     }
     return std::make_unique<Node>(u"tries");
   });
-  EXPECT_EQ(outcome(factory, "<Null/>"),
+  EXPECT_EQ(outcome(factory, "<Void/>"),
             "doc:1:8: construction: Error in Construction");
   EXPECT_EQ(outcome(factory, "<Node>t</Node>"), "Node[t]");
   EXPECT_EQ(
