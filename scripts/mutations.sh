@@ -26,7 +26,7 @@ entities: a reference in text charged|include/xmlfactory/detail/entity_budget.h|
 entities: attribute values charged|include/xmlfactory/detail/entity_budget.h|default|void chargeAttributes\(std::uint64_t units\) \{ charge\(u"", units\); \}|void chargeAttributes(std::uint64_t) {}
 entities: the ratio|include/xmlfactory/detail/entity_budget.h|default|if \(pastRatio\(produced_\)\) throw refusal\(name, false\);|
 entities: no block past the total|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.memory\.limitBlocks\(|(void)(
-external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|if \(code != xercesc::XMLValid::VC_EntityNotFound\) return;|return;
+external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|ScannerAccess::takeAsStandalone\(scanner_\);|
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
 refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1
@@ -118,7 +118,7 @@ warnings: formatted with their severity|include/xmlfactory/create_error.h|defaul
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
-external DTD ignored: no content model built|include/xmlfactory/detail/reader.h|default|const_cast<xercesc::DTDElementDecl&>\(decl\)\.setModelType\(\s*xercesc::DTDElementDecl::Any\);|
+external DTD ignored: no validation|include/xmlfactory/detail/reader.h|default|(scannerOf\(\*getValidator\(\)\)\)) \{\}|\1 { setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true); }
 declared: a child not taken refused|include/xmlfactory/detail/build_state.h|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
 declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.xmlfactoryKnows_\(key\)\) \{|rule->accepts(key)) {
 declared: text refused|include/xmlfactory/detail/build_state.h|default|if \(checksContent && refusesText\(chars, length\)\) return;|
