@@ -32,7 +32,7 @@ entities: the cap set at the end of the DTD|include/xmlfactory/detail/build_stat
 entities: the cap set anew at each start tag|include/xmlfactory/detail/build_state.h|default|chargeAttributes\(textOf\(attrs\)\);\s*limitGrowth\(\);|chargeAttributes(textOf(attrs));
 entities: room for the readers of nested references|include/xmlfactory/detail/parser_pool.h|default|scaled\(depth, 1 << 18\) \+ |0 * depth + 
 freed: the bytes held go down|include/xmlfactory/detail/parse_memory.h|default|held -= header->size;|
-external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|if \(code != xercesc::XMLValid::VC_EntityNotFound\) return;|return;
+external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|ScannerAccess::takeAsStandalone\(scanner_\);|
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
 refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1
@@ -136,7 +136,7 @@ formatError: a UTF-16 key on one line|include/xmlfactory/key_writer.h|default|if
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
-external DTD ignored: no content model built|include/xmlfactory/detail/reader.h|default|const_cast<xercesc::DTDElementDecl&>\(decl\)\.setModelType\(\s*xercesc::DTDElementDecl::Any\);|
+external DTD ignored: no validation|include/xmlfactory/detail/reader.h|default|(scannerOf\(\*getValidator\(\)\)\)) \{\}|\1 { setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true); }
 declared: a child not taken refused|include/xmlfactory/detail/build_state.h|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
 declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.xmlfactoryKnows_\(key\)\) \{|rule->accepts(key)) {
 declared: text refused|include/xmlfactory/detail/build_state.h|default|if \(checksContent && refusesText\(chars, length\)\) return;|

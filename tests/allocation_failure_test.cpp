@@ -463,6 +463,15 @@ const SweepCase kCases[] = {
        "<Node name='&n;'>&m;<Include href='a.xml'/></Node>"},
       {"a.xml", "<!DOCTYPE Node [<!ENTITY a 'A'>]><Node name='&a;'/>"}},
      "R(R2[tR],I(A))"},
+    {"IgnoredDtdUndeclaredEntity",
+     {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
+      1, Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kFile,
+     {{"main.xml",
+       "<!DOCTYPE Node PUBLIC '-//x//y' 'none.dtd' [<!ENTITY n 'R'>"
+       "<!ELEMENT Node ANY><!ATTLIST Node kind (a|b) 'a' name CDATA '&n;1'>]>"
+       "<Node><Node/>&n;<Node name='&n;&nbsp;'/></Node>"}},
+     "error: parse-error: SAXParseException : entity 'nbsp' not found"},
     {"DefaultNamespace",
      {TextRuns::kNone, ElementKey::kNamespace, UnknownElements::kRefuse, 1,
       Ids::kIgnore, DuplicateIds::kRefuse, false, true},

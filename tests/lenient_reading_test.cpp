@@ -94,6 +94,9 @@ TEST_F(LenientReadingTest, GoesOnWithoutAnExternalDtd) {
              "2:10"},
             {"entities still refused", dtd + "\n[<!ENTITY e 'x'>]><Node/>",
              "Entity declaration not allowed. : name=e", "2:17"},
+            {"parameter entity between declarations",
+             dtd + "\n[<!ATTLIST Node name CDATA 'x'>%p;]><Node/>",
+             "SAXParseException : entity 'p' not found", "2:35"},
             {"no DOCTYPE", "<Node>&nbsp;</Node>",
              "SAXParseException : entity 'nbsp' not found", "1:13"},
         });

@@ -1,6 +1,7 @@
 // What a build holds in memory, counted by replacing the global allocation
 // functions of this test program: text nobody asked for, a blank run, a
-// long run, a document held in a string, and what builds leave behind.
+// long run, a document held in a string, what builds leave behind, and an
+// internal subset read with the external DTD ignored.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -19,16 +20,18 @@
 namespace {
 
 // The bytes allocated and not yet freed (as the allocator rounds them), and
-// their peak since the last reset; and the blocks not yet freed, which do not
-// depend on where the allocator places them.
+// their peak since the last reset; the blocks not yet freed, which do not
+// depend on where the allocator places them; and the blocks ever allocated.
 std::size_t liveBytes = 0;
 std::size_t peakBytes = 0;
 std::size_t liveBlocks = 0;
+std::size_t madeBlocks = 0;
 
 void* counted(void* block) {
   if (block != nullptr) {
     liveBytes += malloc_usable_size(block);
     ++liveBlocks;
+    ++madeBlocks;
     if (liveBytes > peakBytes) peakBytes = liveBytes;
   }
   return block;
@@ -82,15 +85,17 @@ class MemoryBoundsTest : public XercesTest {
   void TearDown() override { EXPECT_EQ(Node::alive(), 0); }
 
   // The most that building `document` with `factory` held at once, above
-  // what was held before. The factory builds once first, so that the
-  // reader it keeps is not counted.
-  // A build that fails gives its error, as formatError writes it and its
-  // folder left out, in `failure`.
+  // what was held before, and in `blocks` (when given) the blocks it
+  // allocated. The factory builds once first, so that the reader it keeps
+  // is not counted. A build that fails gives its error, as formatError
+  // writes it and its folder left out, in `failure`.
   std::size_t peakOf(NodeFactory& factory, const std::string& document,
-                     bool inPlace = false, std::string* failure = nullptr) {
+                     bool inPlace = false, std::string* failure = nullptr,
+                     std::size_t* blocks = nullptr) {
     factory.createFromString("<Node/>");
     const std::string path = inPlace ? "" : dir.write("doc.xml", document);
     const std::size_t before = liveBytes;
+    const std::size_t made = madeBlocks;
     peakBytes = liveBytes;
     try {
       std::unique_ptr<Node> root = inPlace ? factory.createFromString(document)
@@ -100,6 +105,7 @@ class MemoryBoundsTest : public XercesTest {
       *failure = xmlfactory::formatError(error);
       failure->erase(0, dir.path().string().size() + 1);
     }
+    if (blocks != nullptr) *blocks = madeBlocks - made;
     std::printf("peak %.2f MiB above %.2f MiB\n",
                 double(peakBytes - before) / kMiB, double(before) / kMiB);
     return peakBytes - before;
@@ -264,6 +270,45 @@ TEST_F(MemoryBoundsTest, CompilesNoContentModelWhenTheDtdIsIgnored) {
   EXPECT_LT(peakOf(factory, "<!DOCTYPE Node SYSTEM 'n.dtd' [<!ELEMENT Node " +
                                 model + ")>]><Node><Node/></Node>"),
             kMiB);
+}
+
+// An ignored external DTD costs what the default costs on the same internal
+// subset, however large: a mixed content model of 40,000 names and an
+// enumeration of 63,000 values are read as they are without the option,
+// with the same blocks allocated (and two more for the ids of a DTD named)
+// and as much held at once, to the allocator's rounding.
+TEST_F(MemoryBoundsTest, ReadsAnInternalSubsetAsWithoutTheOption) {
+  std::string mixed = "<!ELEMENT Node (#PCDATA";
+  for (int i = 0; i < 40000; ++i) mixed += "|a" + std::to_string(i);
+  mixed += ")*>";
+  std::string enumeration = "<!ATTLIST Node kind (v0";
+  for (int i = 1; i < 63000; ++i) enumeration += "|v" + std::to_string(i);
+  enumeration += ") 'v62999'>";
+  NodeFactory strict;
+  NodeFactory ignoring(xmlfactory::FactoryOptions().withExternalDtd(
+      xmlfactory::ExternalDtd::kIgnore));
+  // What a build of `document` by `factory` held at once and, in `blocks`,
+  // allocated, once the factory has built it before and sized its buffers.
+  const auto costOf = [this](NodeFactory& factory, const std::string& document,
+                             std::size_t& blocks) {
+    peakOf(factory, document);
+    return peakOf(factory, document, false, nullptr, &blocks);
+  };
+  for (const std::string& subset : {mixed, enumeration}) {
+    std::size_t blocks = 0;
+    const std::size_t peak =
+        costOf(strict, "<!DOCTYPE Node [" + subset + "]><Node/>", blocks);
+    for (const char* dtd : {"", "SYSTEM 'n.dtd' "}) {
+      SCOPED_TRACE(dtd + subset.substr(0, 24));
+      std::size_t ignored = 0;
+      EXPECT_LE(costOf(ignoring,
+                       std::string("<!DOCTYPE Node ") + dtd + "[" + subset +
+                           "]><Node/>",
+                       ignored),
+                peak + peak / 100);
+      EXPECT_EQ(ignored, blocks + (*dtd != '\0' ? 2 : 0));
+    }
+  }
 }
 
 }  // namespace

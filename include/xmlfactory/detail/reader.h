@@ -3,20 +3,17 @@
 
 #include <memory>
 
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
-#include <xercesc/framework/XMLErrorReporter.hpp>
-#include <xercesc/framework/XMLValidityCodes.hpp>
+#include <xercesc/framework/XMLValidator.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
-#include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
@@ -38,69 +35,47 @@ enum ReaderGuard : unsigned {
   kAllGuards = (1u << 4) - 1,
 };
 
-// Gives the reader an empty document for the external DTD subset, which it
-// asks for when it validates: nothing is opened or fetched. It is asked for
-// nothing else, since every external entity is refused at its declaration.
-class EmptyExternalSubset final : public xercesc::EntityResolver {
- public:
-  explicit EmptyExternalSubset(xercesc::MemoryManager& memory)
-      : memory_(memory) {}
-
-  xercesc::InputSource* resolveEntity(const XMLCh* const /*publicId*/,
-                                      const XMLCh* const systemId) override {
-    static const XMLByte nothing[1] = {0};
-    return new (&memory_) xercesc::MemBufInputSource(
-        nothing, 0, systemId != nullptr ? systemId : u"", false, &memory_);
-  }
-
- private:
-  xercesc::MemoryManager& memory_;
-};
-
 // A reader for documents whose external DTD is named and never read. It
-// validates against the DTD it has (the internal subset, and an empty
-// external one) only to learn of references to entities that no
-// declaration gives, which a reader that does not validate drops without a
-// word: such a reference ends the parse where it stands. Every other
-// complaint of validity is dropped, since the DTD that would settle it was
-// never read.
+// does not validate, yet a reference to an entity that nothing declares,
+// which such a reader would drop without a word, ends the parse where it
+// stands: from its DOCTYPE on, the document is read as standalone, which
+// makes that reference an error of form in content, in an attribute default
+// and between declarations (a parameter entity, none of which is ever
+// declared). Standalone changes nothing else here, since every declaration
+// the reader has is the document's own.
 class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
  public:
   explicit ExternalDtdIgnored(xercesc::MemoryManager& memory)
-      : SAX2XMLReaderImpl(&memory), subset_(memory) {
-    setEntityResolver(&subset_);
-    setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true);
-    // Always: the DTD's own scanner finds an undeclared entity in an
-    // attribute default only then.
-    setFeature(xercesc::XMLUni::fgXercesDynamic, false);
-    setFeature(xercesc::XMLUni::fgXercesSchema, false);
-  }
+      : SAX2XMLReaderImpl(&memory),
+        scanner_(ValidatorAccess::scannerOf(*getValidator())) {}
 
-  // Every element is taken as declared ANY: nothing is checked against a
-  // content model, so none is compiled.
-  void elementDecl(const xercesc::DTDElementDecl& decl,
-                   const bool isIgnored) override {
-    const_cast<xercesc::DTDElementDecl&>(decl).setModelType(
-        xercesc::DTDElementDecl::Any);
-    SAX2XMLReaderImpl::elementDecl(decl, isIgnored);
-  }
-
-  void error(const unsigned int code, const XMLCh* const domain,
-             const xercesc::XMLErrorReporter::ErrTypes type,
-             const XMLCh* const text, const XMLCh* const systemId,
-             const XMLCh* const publicId, const XMLFileLoc line,
-             const XMLFileLoc column) override {
-    xercesc::XMLErrorReporter::ErrTypes severity = type;
-    if (xercesc::XMLString::equals(domain, xercesc::XMLUni::fgValidityDomain)) {
-      if (code != xercesc::XMLValid::VC_EntityNotFound) return;
-      severity = xercesc::XMLErrorReporter::ErrType_Fatal;
-    }
-    SAX2XMLReaderImpl::error(code, domain, severity, text, systemId, publicId,
-                             line, column);
+  void doctypeDecl(const xercesc::DTDElementDecl& root,
+                   const XMLCh* const publicId, const XMLCh* const systemId,
+                   const bool hasIntSubset, const bool hasExtSubset) override {
+    ScannerAccess::takeAsStandalone(scanner_);
+    SAX2XMLReaderImpl::doctypeDecl(root, publicId, systemId, hasIntSubset,
+                                   hasExtSubset);
   }
 
  private:
-  EmptyExternalSubset subset_;
+  // Reach what no public call does: a pointer to a protected member, formed
+  // in a class derived from its owner, reaches that member of any object of
+  // the owner's type.
+  struct ValidatorAccess : xercesc::XMLValidator {
+    static xercesc::XMLScanner& scannerOf(xercesc::XMLValidator& validator) {
+      xercesc::XMLScanner* (xercesc::XMLValidator::*scanner)() =
+          &ValidatorAccess::getScanner;
+      return *(validator.*scanner)();
+    }
+  };
+  struct ScannerAccess : xercesc::XMLScanner {
+    static void takeAsStandalone(xercesc::XMLScanner& scanner) {
+      bool xercesc::XMLScanner::*standalone = &ScannerAccess::fStandalone;
+      scanner.*standalone = true;
+    }
+  };
+
+  xercesc::XMLScanner& scanner_;
 };
 
 // Whether the parser that `locator` follows, at the end of its document,
