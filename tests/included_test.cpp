@@ -35,6 +35,15 @@ TEST(IncludedTest, TellsWhatBecameOfTheRoot) {
   EXPECT_EQ(taken->state, Fate::State::kAdopted);
   EXPECT_EQ(alive, 1);
 
+  // A creator that returns the handle makes its root the element's
+  // product, adopted.
+  auto returned = std::make_shared<Fate>();
+  std::unique_ptr<Root> made =
+      xmlfactory::detail::madeProduct<Root>(handle(returned));
+  EXPECT_EQ(returned->state, Fate::State::kAdopted);
+  EXPECT_EQ(alive, 2);
+  made.reset();
+
   auto dropped = std::make_shared<Fate>();
   handle(dropped);
   EXPECT_EQ(dropped->state, Fate::State::kDropped);

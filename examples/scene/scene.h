@@ -237,8 +237,7 @@ class SceneFactory : public xmlfactory::FactoryUsingXml<Part> {
                 "The file, relative to this one, within the scene's "
                 "folder."),
         [](const xmlfactory::ElementOf<Part>& element) {
-          return element.include(element.get<std::u16string>(u"href"))
-              .release();
+          return element.include(element.get<std::u16string>(u"href"));
         });
   }
 

@@ -11,6 +11,7 @@
 #include <xercesc/util/XercesDefs.hpp>
 #include <xmlfactory/creator.h>
 #include <xmlfactory/element_of.h>
+#include <xmlfactory/included.h>
 
 namespace xmlfactory {
 
@@ -64,7 +65,7 @@ class CallableCreator final : public ElementCreator<Product> {
 
   std::unique_ptr<Product> make(
       const ElementOf<Product>& element) const override {
-    return make_(element);
+    return madeProduct<Product>(make_(element));
   }
 
  private:

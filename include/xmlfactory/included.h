@@ -73,6 +73,19 @@ class Included {
 
 namespace detail {
 
+// What a creator returned, as the product it makes: a product converts as
+// a `std::unique_ptr` does, and an include's handle hands its root over, as
+// `release()` does, since the root then joins the tree.
+template <class Product, class Made>
+std::unique_ptr<Product> madeProduct(Made&& made) {
+  std::unique_ptr<Product> product = std::forward<Made>(made);
+  return product;
+}
+template <class Product>
+std::unique_ptr<Product> madeProduct(Included<Product>&& made) noexcept {
+  return made.release();
+}
+
 // Makes the handle of an include.
 struct IncludedAccess {
   template <class Product>

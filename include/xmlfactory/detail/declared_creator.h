@@ -14,6 +14,7 @@
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_declaration.h>
 #include <xmlfactory/element_of.h>
+#include <xmlfactory/included.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -76,7 +77,7 @@ class DeclaredCreator final
       product = std::move(made);
     } else {
       readAll(element, found, static_cast<Made*>(nullptr));
-      product = make_(element);
+      product = madeProduct<Product>(make_(element));
     }
     // Null is "Error in Construction", which leaves no rule behind.
     if (product) ElementOfAccess::builder(element).declared = &rule_;
