@@ -98,9 +98,19 @@ class XmlSchemaWriter {
                                            vocabulary_.elements().data())];
   }
 
-  // The prefix of the namespace of the file `file`, empty for none.
+  // The prefix of the namespace of the file `file`, empty for none; `xml`
+  // for the XML namespace, which no other prefix may be bound to.
   std::string prefixOf(std::size_t file) const {
+    if (files_[file] == kXmlNamespace) return "xml";
     return files_[file].empty() ? "" : "ns" + std::to_string(file + 1);
+  }
+
+  // Binds the prefix of the file `file` to its namespace in `root`; `xml`
+  // is bound already.
+  void bindPrefix(XmlOut::Attributes& root, std::size_t file) const {
+    if (files_[file] != kXmlNamespace) {
+      root.emplace_back("xmlns:" + prefixOf(file), toUtf8(files_[file]));
+    }
   }
 
   // `local` of the namespace `uri`, as a QName of a schema file.
@@ -185,12 +195,10 @@ class XmlSchemaWriter {
     XmlOut::Attributes root{{"xmlns:xs", "http://www.w3.org/2001/XMLSchema"}};
     if (!uri.empty()) {
       root.emplace_back("targetNamespace", toUtf8(uri));
-      root.emplace_back("xmlns:" + prefixOf(file), toUtf8(uri));
+      bindPrefix(root, file);
     }
     for (const std::size_t f : imports) {
-      if (!files_[f].empty()) {
-        root.emplace_back("xmlns:" + prefixOf(f), toUtf8(files_[f]));
-      }
+      if (!files_[f].empty()) bindPrefix(root, f);
     }
     root.emplace_back("elementFormDefault", "qualified");
     out.open("xs:schema", root);

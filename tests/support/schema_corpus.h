@@ -41,6 +41,9 @@ using PatternSamples = std::map<std::string, Samples>;
 // The namespace of the foreign attributes that every element takes.
 inline constexpr const char* kForeign = "urn:example:foreign";
 
+// The namespace of the prefix xml, which no other prefix may name.
+inline const std::string kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
 // `number`, in decimal digits with an optional '-', plus `delta` (1 or -1).
 inline std::string stepped(const std::string& number, int delta) {
   const bool negative = number.front() == '-';
@@ -137,7 +140,8 @@ inline Samples samplesOf(const xmlfactory::SchemaType& type,
 
 // Generates the documents of a vocabulary. Each element is the root of its
 // documents; the root declares every namespace that the vocabulary uses,
-// with prefixes n1, n2..., and the foreign one with the prefix o.
+// with prefixes n1, n2..., and the foreign one with the prefix o; the XML
+// namespace has its own prefix, xml.
 class Generator {
  public:
   Generator(const xmlfactory::Vocabulary& vocabulary, PatternSamples patterns)
@@ -154,6 +158,10 @@ class Generator {
     }
     int count = 0;
     for (auto& [uri, prefix] : prefixes_) {
+      if (uri == kXmlNamespace) {
+        prefix = "xml";
+        continue;
+      }
       prefix = "n" + std::to_string(++count);
       declarations_ += " xmlns:" + prefix + "=\"" + uri + "\"";
     }
@@ -335,7 +343,10 @@ class Generator {
     add(all, element, "every attribute", true,
         tag(element, every(element), "", true, "\n\t "));
     Attributes foreign = minimal;
-    foreign.emplace_back("xml:lang", "en");
+    // xml:lang is in the namespace of an element in the XML namespace.
+    if (namespaceOf(element.key) != kXmlNamespace) {
+      foreign.emplace_back("xml:lang", "en");
+    }
     foreign.emplace_back("o:note", "foreign");
     add(all, element, "foreign attributes", true, tag(element, foreign, ""));
     // Each child twice, in both orders, with text where it is taken, and
