@@ -205,8 +205,10 @@ void declareTestVocabulary(ThingFactory& factory) {
 // The values of the patterns of the test vocabulary's types.
 const schema_corpus::PatternSamples kTestPatterns{
     {xmlfactory::ValueReader<Finite<double>>::schemaType().pattern,
-     {{"1.5", " -2e3 ", ".5", "5.", "+0", "1e-400"},
-      {"INF", "-INF", "+INF", "NaN", "abc", "", "1e400"}}},
+     {{"1.5", " -2e3 ", ".5", "5.", "+0", "1e-400",
+       "-00.1" + std::string(796, '0') + "1"},
+      {"INF", "-INF", "+INF", "NaN", "abc", "", "1e400",
+       "1." + std::string(798, '0') + "1"}}},
     {"#[0-9a-fA-F]{6}",
      {{"#a0B1c2", " #FFFFFF "}, {"red", "#12345", "", "#1234567"}}},
 };

@@ -406,7 +406,8 @@ class XmlSchemaWriter {
   static bool sameType(const SchemaType& a, const SchemaType& b) {
     return a.base == b.base && a.minInclusive == b.minInclusive &&
            a.maxInclusive == b.maxInclusive && a.pattern == b.pattern &&
-           a.enumeration == b.enumeration && a.alsoAllowed == b.alsoAllowed;
+           a.enumeration == b.enumeration && a.alsoAllowed == b.alsoAllowed &&
+           a.longestNumber == b.longestNumber;
   }
 
   // "xs:" and the name of the built-in type that `type` is, or empty when
@@ -415,7 +416,7 @@ class XmlSchemaWriter {
     const bool narrowed = !type.minInclusive.empty() ||
                           !type.maxInclusive.empty() || !type.pattern.empty() ||
                           !type.enumeration.empty() ||
-                          !type.alsoAllowed.empty();
+                          !type.alsoAllowed.empty() || type.longestNumber != 0;
     return narrowed ? "" : "xs:" + type.base;
   }
 
@@ -449,13 +450,29 @@ class XmlSchemaWriter {
   }
 
   static void writeRestriction(XmlOut& out, const SchemaType& type) {
+    if (type.longestNumber != 0 && !type.pattern.empty()) {
+      // The patterns of one restriction are alternatives: the length is
+      // a restriction of the one with the type's pattern.
+      SchemaType patterned = type;
+      patterned.longestNumber = 0;
+      out.open("xs:restriction");
+      out.open("xs:simpleType");
+      writeRestriction(out, patterned);
+      out.close();
+      out.empty("xs:pattern",
+                {{"value", numberLengthPattern(type.longestNumber)}});
+      out.close();
+      return;
+    }
     out.open("xs:restriction", {{"base", "xs:" + type.base}});
     const auto facet = [&out](const char* name, const std::string& value) {
       if (!value.empty()) out.empty(name, {{"value", value}});
     };
     facet("xs:minInclusive", type.minInclusive);
     facet("xs:maxInclusive", type.maxInclusive);
-    facet("xs:pattern", type.pattern);
+    facet("xs:pattern", type.longestNumber != 0
+                            ? numberLengthPattern(type.longestNumber)
+                            : type.pattern);
     for (const std::string& value : type.enumeration) {
       out.empty("xs:enumeration", {{"value", value}});
     }

@@ -127,9 +127,15 @@ inline Samples samplesOf(const xmlfactory::SchemaType& type,
                     // Not "1e": xmllint takes it for a double.
                     {"abc", "", "1,5", "1e+", "inf", "nan", "1.5.2", "e3",
                      "- 1", "0x1p3", "1e400"}};
+    // A number is read from 800 characters after its sign and leading
+    // zeros, and no more.
+    samples.valid.push_back("-00.1" + std::string(796, '0') + "1");
+    samples.bad.push_back("1." + std::string(798, '0') + "1");
     if (type.base == "float") {
-      samples.valid.push_back("3.4028235e38");
-      samples.bad.push_back("1e39");
+      // Just above the greatest float, to which they round.
+      samples.valid.insert(samples.valid.end(),
+                           {"3.4028235e38", "3.40282355e38", "-3.40282355e38"});
+      samples.bad.insert(samples.bad.end(), {"1e39", "3.4028236e38"});
     }
     return samples;
   }
