@@ -158,6 +158,14 @@ schemas: a base name checked|include/xmlfactory/xml_schema_writer.h|default|if \
 read to the end: a NUL refused|include/xmlfactory/detail/build_state.h|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {
 read to the end: a reader with characters left|include/xmlfactory/detail/reader.h|default|reader->charsLeftInBuffer\(\) == 0|true
 report: a warning gone on from is no error|include/xmlfactory/detail/build_state.h|default|if \(read\) inner\.stop\.forgetReport\(\);|
+schemas: the XML namespace under the prefix xml|include/xmlfactory/xml_schema_writer.h|default|if \(files_\[file\] == kXmlNamespace\) return "xml";|
+schemas: the greatest float as a double compares it|include/xmlfactory/value_reader.h|default|type\.maxInclusive = "3\.4028235677973362E38";|type.maxInclusive = "3.4028235E38";
+schemas: the least float as a double compares it|include/xmlfactory/value_reader.h|default|type\.minInclusive = "-3\.4028235677973362E38";|type.minInclusive = "-3.4028235E38";
+schemas: the longest number of a float or double|include/xmlfactory/value_reader.h|default|type\.longestNumber = detail::kLongestNumber;|
+schemas: a number's length in XML Schema|include/xmlfactory/xml_schema_writer.h|default|type\.longestNumber != 0\s*\? numberLengthPattern\(type\.longestNumber\)\s*: type\.pattern|type.pattern
+schemas: a number's length narrows a built-in type|include/xmlfactory/xml_schema_writer.h|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
+schemas: a number's length beside its pattern|include/xmlfactory/xml_schema_writer.h|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
+schemas: a number's length in RELAX NG|include/xmlfactory/relax_ng_writer.h|default|param\("pattern", length\);|
 LIST
 )
 

@@ -261,10 +261,12 @@ TEST_F(ElementDeclarationGuideTest, GivesEachTypeItsSchemaType) {
       "boolean",
       "integer 0..255 pattern",
       "integer -9223372036854775808..9223372036854775807",
-      "float -3.4028235E38..3.4028235E38 INF +INF -INF NaN",
+      ("float -3.4028235677973362E38..3.4028235677973362E38 INF +INF -INF "
+       "NaN longest 800"),
       ("double -1.7976931348623157E308..1.7976931348623157E308 INF +INF "
-       "-INF NaN"),
-      "double -1.7976931348623157E308..1.7976931348623157E308 pattern",
+       "-INF NaN longest 800"),
+      ("double -1.7976931348623157E308..1.7976931348623157E308 pattern "
+       "longest 800"),
       "token {left,right}",
       "string",
   };
@@ -282,6 +284,9 @@ TEST_F(ElementDeclarationGuideTest, GivesEachTypeItsSchemaType) {
     }
     if (!type.enumeration.empty()) said += "}";
     for (const std::string& also : type.alsoAllowed) said += " " + also;
+    if (type.longestNumber != 0) {
+      said += " longest " + std::to_string(type.longestNumber);
+    }
     EXPECT_EQ(said, expected[i]) << xmlfactory::toUtf8(attributes[i].name);
   }
   // The pattern of a finite number leaves out what is not finite.

@@ -136,12 +136,15 @@ void declareTestVocabulary(ThingFactory& factory) {
   const auto make = [](const xmlfactory::ElementOf<Thing>&) {
     return std::make_unique<Thing>();
   };
+  // An element in the XML namespace, which only the prefix xml names; under
+  // qualified names, no element has its key.
+  const std::u16string xmlNote = u"{http://www.w3.org/XML/1998/namespace}note";
   const xmlfactory::KeyGroup shapes{
       u"shape", {a(u"circle"), a(u"group"), b(u"note")}, "Any shape."};
-  factory.declare(
-      ElementDeclaration<Thing>(a(u"scene"), "A scene.")
-          .children(shapes)
-          .children({a(u"values"), b(u"options"), b(u"bag"), u"open"}));
+  factory.declare(ElementDeclaration<Thing>(a(u"scene"), "A scene.")
+                      .children(shapes)
+                      .children({a(u"values"), b(u"options"), b(u"bag"),
+                                 u"open", xmlNote}));
   factory.declare(ElementDeclaration<Thing>(a(u"group"), "Shapes and text.")
                       .children(shapes)
                       .text());
@@ -189,14 +192,23 @@ void declareTestVocabulary(ThingFactory& factory) {
                       .optional<Label>(u"label", u"none"),
                   make);
   factory.declare(ElementDeclaration<Thing>(b(u"bag"), "Anything.").anyChild());
+  if (byNamespace) {
+    factory.declare(ElementDeclaration<>(xmlNote, "A note of XML's.")
+                        .required<float>(u"level")
+                        .children({a(u"circle")})
+                        .text(),
+                    make);
+  }
   factory.addCreator(u"open", make);
 }
 
 // The values of the patterns of the test vocabulary's types.
 const schema_corpus::PatternSamples kTestPatterns{
     {xmlfactory::ValueReader<Finite<double>>::schemaType().pattern,
-     {{"1.5", " -2e3 ", ".5", "5.", "+0", "1e-400"},
-      {"INF", "-INF", "+INF", "NaN", "abc", "", "1e400"}}},
+     {{"1.5", " -2e3 ", ".5", "5.", "+0", "1e-400",
+       "-00.1" + std::string(796, '0') + "1"},
+      {"INF", "-INF", "+INF", "NaN", "abc", "", "1e400",
+       "1." + std::string(798, '0') + "1"}}},
     {"#[0-9a-fA-F]{6}",
      {{"#a0B1c2", " #FFFFFF "}, {"red", "#12345", "", "#1234567"}}},
 };

@@ -380,6 +380,62 @@ TEST(SchemaWriterTest, EscapesTextAndAttributeValues) {
   }
 }
 
+// The most characters of a number are counted as the readers count them:
+// after the sign and the leading zeros, but a zero that no other digit
+// follows; a type's own pattern holds beside the length.
+TEST(SchemaWriterTest, NumbersAreNoLongerThanTheirLongest) {
+  ElementDescription dot;
+  dot.key = u"dot";
+  dot.open = false;
+  xmlfactory::AttributeDescription r;
+  r.name = u"r";
+  r.type.base = "double";
+  r.type.longestNumber = 3;
+  r.defaultValue = u"0";
+  xmlfactory::AttributeDescription finite = r;
+  finite.name = u"finite";
+  finite.type.pattern =
+      xmlfactory::ValueReader<xmlfactory::Finite<double>>::schemaType().pattern;
+  dot.attributes = {r, finite};
+  Vocabulary vocabulary;
+  vocabulary.add(dot);
+  TempDir dir;
+  const std::string rng =
+      dir.write("grammar.rng", xmlfactory::writeRelaxNg(vocabulary));
+  const std::vector<xmlfactory::SchemaFile> files =
+      xmlfactory::writeXmlSchemas(vocabulary);
+  ASSERT_EQ(files.size(), 1u);
+  const std::string xsd = dir.write(files[0].fileName, files[0].text);
+  struct Case {
+    const char* attribute;
+    const char* value;
+    bool valid;
+  } const cases[] = {
+      {"r", "1.5", true},
+      {"r", " -001.5 ", true},
+      {"r", "+0.5", true},
+      {"r", "000.5", true},
+      {"r", ".25", true},
+      {"r", "0000", true},
+      {"r", "1e5", true},
+      {"r", "1.25", false},
+      {"r", ".255", false},
+      {"r", "00.25", false},
+      {"r", "1e10", false},
+      {"finite", "0.5", true},
+      {"finite", "1.25", false},
+      // libxml2 takes "1e" for a double: the type's pattern refuses it.
+      {"finite", "1e", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.attribute) + "='" + c.value + "'");
+    const std::string document = dir.write(
+        "doc.xml", "<dot " + std::string(c.attribute) + "='" + c.value + "'/>");
+    EXPECT_EQ(validates("--relaxng", rng, document), c.valid) << "RELAX NG";
+    EXPECT_EQ(validates("--schema", xsd, document), c.valid) << "XML Schema";
+  }
+}
+
 // A comment names an attribute that the XML Schema leaves to its wildcard,
 // with no "--" in it.
 TEST(SchemaWriterTest, CommentsHoldNoDoubleHyphen) {

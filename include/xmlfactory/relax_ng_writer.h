@@ -207,17 +207,26 @@ class RelaxNgWriter {
       // libxml2 matches a pattern against the value before collapsing its
       // whitespace; allowing whitespace around changes nothing for a value
       // that is collapsed first.
-      if (!pattern.empty() && type.base != "string") {
-        pattern = "[ \\t\\n\\r]*(" + pattern + ")[ \\t\\n\\r]*";
-      }
+      const auto spaced = [&type](const std::string& each) {
+        return each.empty() || type.base == "string"
+                   ? each
+                   : "[ \\t\\n\\r]*(" + each + ")[ \\t\\n\\r]*";
+      };
+      pattern = spaced(pattern);
+      // Patterns of one data are all matched.
+      const std::string length =
+          type.longestNumber == 0
+              ? ""
+              : spaced(numberLengthPattern(type.longestNumber));
       if (type.minInclusive.empty() && type.maxInclusive.empty() &&
-          pattern.empty()) {
+          pattern.empty() && length.empty()) {
         out_.empty("data", data);
       } else {
         out_.open("data", data);
         param("minInclusive", type.minInclusive);
         param("maxInclusive", type.maxInclusive);
         param("pattern", pattern);
+        param("pattern", length);
         out_.close();
       }
     }

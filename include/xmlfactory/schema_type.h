@@ -1,6 +1,7 @@
 #ifndef XMLFACTORY_SCHEMA_TYPE_H_
 #define XMLFACTORY_SCHEMA_TYPE_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct SchemaType {
   /// Values allowed beyond those of the built-in type, such as "+INF" for a
   /// `double`, which XML Schema 1.0 does not write.
   std::vector<std::string> alsoAllowed;
+  /// For a number, the most characters it is written with after its sign
+  /// and leading zeros (a zero that no digit follows stays), or 0 for no
+  /// such limit: the readers of `float` and `double` refuse longer ones.
+  std::size_t longestNumber = 0;
 };
 
 }  // namespace xmlfactory

@@ -277,19 +277,24 @@ struct ValueReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     return detail::readNumber<T>(value);
   }
   /// "float" for a `float`, "double" for a `double`, from the least to the
-  /// greatest finite `T`, and `INF`, `+INF`, `-INF` and `NaN` beside them; a
-  /// wider `T` is a "double" of any value.
+  /// greatest value read as a finite `T`, and `INF`, `+INF`, `-INF` and
+  /// `NaN` beside them; a wider `T` is a "double" of any value. Each has at
+  /// most 800 characters after its sign and leading zeros.
   static SchemaType schemaType() {
     SchemaType type;
     type.base = std::is_same_v<T, float> ? "float" : "double";
     if (std::is_same_v<T, float>) {
-      type.minInclusive = "-3.4028235E38";
-      type.maxInclusive = "3.4028235E38";
+      // A float is read to the nearest: below 2^128 - 2^103, a number is
+      // the greatest float. A validator may compare a float as a double:
+      // this is the greatest double below that bound.
+      type.minInclusive = "-3.4028235677973362E38";
+      type.maxInclusive = "3.4028235677973362E38";
     } else if (std::is_same_v<T, double>) {
       type.minInclusive = "-1.7976931348623157E308";
       type.maxInclusive = "1.7976931348623157E308";
     }
     type.alsoAllowed = {"INF", "+INF", "-INF", "NaN"};
+    type.longestNumber = detail::kLongestNumber;
     return type;
   }
 };

@@ -98,9 +98,19 @@ class XmlSchemaWriter {
                                            vocabulary_.elements().data())];
   }
 
-  // The prefix of the namespace of the file `file`, empty for none.
+  // The prefix of the namespace of the file `file`, empty for none; `xml`
+  // for the XML namespace, which no other prefix may be bound to.
   std::string prefixOf(std::size_t file) const {
+    if (files_[file] == kXmlNamespace) return "xml";
     return files_[file].empty() ? "" : "ns" + std::to_string(file + 1);
+  }
+
+  // Binds the prefix of the file `file` to its namespace in `root`; `xml`
+  // is bound already.
+  void bindPrefix(XmlOut::Attributes& root, std::size_t file) const {
+    if (files_[file] != kXmlNamespace) {
+      root.emplace_back("xmlns:" + prefixOf(file), toUtf8(files_[file]));
+    }
   }
 
   // `local` of the namespace `uri`, as a QName of a schema file.
@@ -185,12 +195,10 @@ class XmlSchemaWriter {
     XmlOut::Attributes root{{"xmlns:xs", "http://www.w3.org/2001/XMLSchema"}};
     if (!uri.empty()) {
       root.emplace_back("targetNamespace", toUtf8(uri));
-      root.emplace_back("xmlns:" + prefixOf(file), toUtf8(uri));
+      bindPrefix(root, file);
     }
     for (const std::size_t f : imports) {
-      if (!files_[f].empty()) {
-        root.emplace_back("xmlns:" + prefixOf(f), toUtf8(files_[f]));
-      }
+      if (!files_[f].empty()) bindPrefix(root, f);
     }
     root.emplace_back("elementFormDefault", "qualified");
     out.open("xs:schema", root);
@@ -398,7 +406,8 @@ class XmlSchemaWriter {
   static bool sameType(const SchemaType& a, const SchemaType& b) {
     return a.base == b.base && a.minInclusive == b.minInclusive &&
            a.maxInclusive == b.maxInclusive && a.pattern == b.pattern &&
-           a.enumeration == b.enumeration && a.alsoAllowed == b.alsoAllowed;
+           a.enumeration == b.enumeration && a.alsoAllowed == b.alsoAllowed &&
+           a.longestNumber == b.longestNumber;
   }
 
   // "xs:" and the name of the built-in type that `type` is, or empty when
@@ -407,7 +416,7 @@ class XmlSchemaWriter {
     const bool narrowed = !type.minInclusive.empty() ||
                           !type.maxInclusive.empty() || !type.pattern.empty() ||
                           !type.enumeration.empty() ||
-                          !type.alsoAllowed.empty();
+                          !type.alsoAllowed.empty() || type.longestNumber != 0;
     return narrowed ? "" : "xs:" + type.base;
   }
 
@@ -441,13 +450,29 @@ class XmlSchemaWriter {
   }
 
   static void writeRestriction(XmlOut& out, const SchemaType& type) {
+    if (type.longestNumber != 0 && !type.pattern.empty()) {
+      // The patterns of one restriction are alternatives: the length is
+      // a restriction of the one with the type's pattern.
+      SchemaType patterned = type;
+      patterned.longestNumber = 0;
+      out.open("xs:restriction");
+      out.open("xs:simpleType");
+      writeRestriction(out, patterned);
+      out.close();
+      out.empty("xs:pattern",
+                {{"value", numberLengthPattern(type.longestNumber)}});
+      out.close();
+      return;
+    }
     out.open("xs:restriction", {{"base", "xs:" + type.base}});
     const auto facet = [&out](const char* name, const std::string& value) {
       if (!value.empty()) out.empty(name, {{"value", value}});
     };
     facet("xs:minInclusive", type.minInclusive);
     facet("xs:maxInclusive", type.maxInclusive);
-    facet("xs:pattern", type.pattern);
+    facet("xs:pattern", type.longestNumber != 0
+                            ? numberLengthPattern(type.longestNumber)
+                            : type.pattern);
     for (const std::string& value : type.enumeration) {
       out.empty("xs:enumeration", {{"value", value}});
     }

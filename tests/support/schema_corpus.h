@@ -41,6 +41,9 @@ using PatternSamples = std::map<std::string, Samples>;
 // The namespace of the foreign attributes that every element takes.
 inline constexpr const char* kForeign = "urn:example:foreign";
 
+// The namespace of the prefix xml, which no other prefix may name.
+inline const std::string kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
 // `number`, in decimal digits with an optional '-', plus `delta` (1 or -1).
 inline std::string stepped(const std::string& number, int delta) {
   const bool negative = number.front() == '-';
@@ -124,9 +127,15 @@ inline Samples samplesOf(const xmlfactory::SchemaType& type,
                     // Not "1e": xmllint takes it for a double.
                     {"abc", "", "1,5", "1e+", "inf", "nan", "1.5.2", "e3",
                      "- 1", "0x1p3", "1e400"}};
+    // A number is read from 800 characters after its sign and leading
+    // zeros, and no more.
+    samples.valid.push_back("-00.1" + std::string(796, '0') + "1");
+    samples.bad.push_back("1." + std::string(798, '0') + "1");
     if (type.base == "float") {
-      samples.valid.push_back("3.4028235e38");
-      samples.bad.push_back("1e39");
+      // Just above the greatest float, to which they round.
+      samples.valid.insert(samples.valid.end(),
+                           {"3.4028235e38", "3.40282355e38", "-3.40282355e38"});
+      samples.bad.insert(samples.bad.end(), {"1e39", "3.4028236e38"});
     }
     return samples;
   }
@@ -137,7 +146,8 @@ inline Samples samplesOf(const xmlfactory::SchemaType& type,
 
 // Generates the documents of a vocabulary. Each element is the root of its
 // documents; the root declares every namespace that the vocabulary uses,
-// with prefixes n1, n2..., and the foreign one with the prefix o.
+// with prefixes n1, n2..., and the foreign one with the prefix o; the XML
+// namespace has its own prefix, xml.
 class Generator {
  public:
   Generator(const xmlfactory::Vocabulary& vocabulary, PatternSamples patterns)
@@ -154,6 +164,10 @@ class Generator {
     }
     int count = 0;
     for (auto& [uri, prefix] : prefixes_) {
+      if (uri == kXmlNamespace) {
+        prefix = "xml";
+        continue;
+      }
       prefix = "n" + std::to_string(++count);
       declarations_ += " xmlns:" + prefix + "=\"" + uri + "\"";
     }
@@ -335,7 +349,10 @@ class Generator {
     add(all, element, "every attribute", true,
         tag(element, every(element), "", true, "\n\t "));
     Attributes foreign = minimal;
-    foreign.emplace_back("xml:lang", "en");
+    // xml:lang is in the namespace of an element in the XML namespace.
+    if (namespaceOf(element.key) != kXmlNamespace) {
+      foreign.emplace_back("xml:lang", "en");
+    }
     foreign.emplace_back("o:note", "foreign");
     add(all, element, "foreign attributes", true, tag(element, foreign, ""));
     // Each child twice, in both orders, with text where it is taken, and

@@ -107,6 +107,16 @@ inline bool alsoInElementsNamespace(const ElementDescription& element,
   return true;
 }
 
+// The pattern of the numbers written with at most `longest` characters
+// after their sign and leading zeros, as SchemaType::longestNumber counts
+// them. Its group takes the leading zeros and the first character counted
+// (a digit that is not zero, the zero that no digit follows, or the
+// point), so that at most `longest` - 1 follow.
+inline std::string numberLengthPattern(std::size_t longest) {
+  return "[+\\-]?(0*[1-9]|0+|\\.)[0-9.eE+\\-]{0," +
+         std::to_string(longest - 1) + "}";
+}
+
 // Gives the components of a schema names of their own, each an NCName.
 class UniqueNames {
  public:
