@@ -18,9 +18,22 @@ prefix=$cache/xerces-c-${version//[^A-Za-z0-9.]/_}-$key
 
 if [[ ! -f $prefix/stamp ]]; then
   echo "Building instrumented Xerces-C $version into $prefix" >&2
+  work=$(mktemp -d)
+  added=
+  # Leaves nothing behind but the build: the scratch folder goes, and so
+  # does the source of Debian's source packages when this script added it.
+  cleanup() {
+    rm -rf "$work"
+    if [[ -n $added ]]; then
+      rm -f "$added"
+      apt-get update -qq >&2 || true
+    fi
+  }
+  trap cleanup EXIT
   # Debian's source packages, for this build's own use.
   if ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/; then
-    cat > /etc/apt/sources.list.d/widgets-deb-src.sources <<'SOURCES'
+    added=/etc/apt/sources.list.d/widgets-deb-src.sources
+    cat > "$added" <<'SOURCES'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm
@@ -30,8 +43,6 @@ SOURCES
     apt-get update -qq
   fi
   "$(dirname "$0")/install-deps.sh" dpkg-dev libicu-dev clang-14 libclang-rt-14-dev
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
   (cd "$work" && { apt-get source -qq "xerces-c=$version" >/dev/null 2>&1 ||
     { apt-get update -qq && apt-get source -qq "xerces-c=$version" >/dev/null 2>&1; }; })
   source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'xerces-c-*')
@@ -43,6 +54,10 @@ SOURCES
   cmake --build "$work/build" -j "$(nproc)" --target xerces-c \
     >"$work/build.log" 2>&1 || { tail -n 50 "$work/build.log" >&2; exit 1; }
   # The library's own folder: the library, its headers and its CMake package.
+  # Its install links libxerces-c.so before it makes the folder, so the folder
+  # is made first, or the link fails with an error (the fuzzer links the
+  # versioned name, libxerces-c-3.2.so, either way).
+  mkdir -p "$prefix/lib"
   cmake --install "$work/build/src" >/dev/null
   touch "$prefix/stamp"
 fi

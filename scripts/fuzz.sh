@@ -21,8 +21,16 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 fuzzer=build/fuzz/widgets_fuzzer
-"$fuzzer" fuzz/regressions/*
 mkdir -p build/fuzz/corpus build/fuzz/artifacts
+# What the replay prints is shown only when it fails: when it passes, it
+# ends on libFuzzer's note that no fuzzing was performed.
+regressions=(fuzz/regressions/*)
+if ! "$fuzzer" "${regressions[@]}" >build/fuzz/replay.log 2>&1; then
+  cat build/fuzz/replay.log >&2
+  echo "fuzz: a regression failed (build/fuzz/replay.log)" >&2
+  exit 1
+fi
+echo "fuzz: ${#regressions[@]} regressions replayed, none failed"
 "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
   -max_len=65536 -dict=fuzz/xml.dict -print_final_stats=1 \
   -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus fuzz/corpus
