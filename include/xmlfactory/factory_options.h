@@ -124,7 +124,8 @@ struct FactoryOptions {
   std::uint64_t maxEntityRatio = 100;
   /// The bytes that entities may produce before `maxEntityRatio` holds.
   std::uint64_t entityRatioThreshold = std::uint64_t{1} << 23;
-  /// The most bytes that entities may produce in one document.
+  /// The most UTF-16 code units that entities may produce in one build, its
+  /// includes counted in.
   std::uint64_t maxEntityBytes = std::uint64_t{1} << 26;
   /// What to do with a second element with the same id.
   DuplicateIds duplicateIds = DuplicateIds::kRefuse;
