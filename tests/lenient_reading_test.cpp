@@ -305,6 +305,23 @@ TEST_F(LenientReadingTest, HoldsTheRatioPastItsThreshold) {
       "Entity expansion too large. : name=lol8 limit=67108864");
 }
 
+// An external DTD ignored ends where the internal subset ends: what the
+// entities may produce is reckoned there, each reference to one declared
+// later counted in, as without the DTD.
+TEST_F(LenientReadingTest, ReckonsTheEntitiesWhereAnIgnoredDtdEnds) {
+  NodeFactory factory(expanding(10000).withExternalDtd(ExternalDtd::kIgnore));
+  const std::string subset = "[<!ENTITY b '" + references("c", 16) +
+                             "'>\n<!ENTITY c '" + std::string(1000, 'x') +
+                             "'>]>\n<Node>&b;</Node>";
+  check(factory,
+        {
+            {"an internal subset alone", "<!DOCTYPE Node " + subset,
+             "Entity expansion too large. : name=b limit=10000", "1:79"},
+            {"an external DTD named", "<!DOCTYPE Node SYSTEM 'n.dtd' " + subset,
+             "Entity expansion too large. : name=b limit=10000", "1:94"},
+        });
+}
+
 // An external DTD ignored and entities expanded: the document's own
 // declarations serve it, what only the DTD declares does not.
 TEST_F(LenientReadingTest, IgnoresTheDtdAndExpandsTheDocumentsOwnEntities) {

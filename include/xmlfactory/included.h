@@ -48,9 +48,13 @@ class Included {
   operator std::unique_ptr<Product>() const = delete;
 
   /// Returns the root, or null once it is handed over.
-  Product* get() const noexcept { return root_.get(); }
+  Product* get() const& noexcept { return root_.get(); }
+  /// Not of a handle about to go, which deletes the root it holds.
+  Product* get() const&& = delete;
   /// Returns the root; the handle must hold it.
-  Product& operator*() const noexcept { return *root_; }
+  Product& operator*() const& noexcept { return *root_; }
+  /// Not of a handle about to go, which deletes the root it holds.
+  Product& operator*() const&& = delete;
   /// Returns the root, as `get()` does.
   Product* operator->() const noexcept { return root_.get(); }
   /// Returns whether the handle holds the root.

@@ -53,8 +53,17 @@ class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
                    const XMLCh* const publicId, const XMLCh* const systemId,
                    const bool hasIntSubset, const bool hasExtSubset) override {
     ScannerAccess::takeAsStandalone(scanner_);
+    external_ = hasExtSubset;
     SAX2XMLReaderImpl::doctypeDecl(root, publicId, systemId, hasIntSubset,
                                    hasExtSubset);
+  }
+
+  // Ends the DTD with the internal subset when an external one is named:
+  // the reader would end it with the external subset, which it never reads.
+  void endIntSubset() override {
+    SAX2XMLReaderImpl::endIntSubset();
+    xercesc::LexicalHandler* lexical = getLexicalHandler();
+    if (external_ && lexical != nullptr) lexical->endDTD();
   }
 
  private:
@@ -76,6 +85,8 @@ class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
   };
 
   xercesc::XMLScanner& scanner_;
+  // Whether the DOCTYPE being read names an external subset.
+  bool external_ = false;
 };
 
 // Whether the parser that `locator` follows, at the end of its document,
