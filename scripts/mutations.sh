@@ -137,7 +137,7 @@ ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
 external DTD ignored: no validation|include/xmlfactory/detail/reader.h|default|(scannerOf\(\*getValidator\(\)\)\)) \{\}|\1 { setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true); }
-external DTD ignored: the DTD ends with the internal subset|include/xmlfactory/detail/reader.h|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|
+external DTD ignored: the DTD ends with the internal subset|include/xmlfactory/detail/reader.h|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|(void)lexical;
 includes: no root of a handle about to go|include/xmlfactory/included.h|default|  Product\* get\(\) const&& = delete;|
 declared: a child not taken refused|include/xmlfactory/detail/build_state.h|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
 declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.xmlfactoryKnows_\(key\)\) \{|rule->accepts(key)) {
