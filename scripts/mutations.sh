@@ -52,7 +52,11 @@ nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|defa
 all or nothing: the end of the document reached|include/xmlfactory/detail/build_state.h|default|const bool read = parsed && inner\.ended;|const bool read = parsed;
 all or nothing: what a callback throws is kept|include/xmlfactory/detail/stop_reason.h|default|\} catch \(\.\.\.\) \{\s*thrown_ = std::current_exception\(\);|} catch (...) { throw;
 all or nothing: running out of memory placed|include/xmlfactory/detail/stop_reason.h|default|line_ = locator->getLineNumber\(\);|
-readers: a new one after a failure|include/xmlfactory/detail/build_state.h|default|if \(!succeeded\) state\.parsers\.discard\(state\.level - 1\);|
+readers: a new one after a failure|include/xmlfactory/detail/parser_pool.h|default|if \(succeeded && !parser\.readDtd\) return;|static_cast<void>(succeeded); if (!parser.readDtd) return;
+readers: a new one after a DOCTYPE|include/xmlfactory/detail/parser_pool.h|default|if \(succeeded && !parser\.readDtd\) return;|if (succeeded) return;
+readers: a DOCTYPE noted|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.readDtd = true;|
+readers: declarations let go before the reader goes|include/xmlfactory/detail/parser_pool.h|default|if \(parser\.readDtd && !orphanDeclarations\(\*parser\.reader\)\) \{|if (false) {
+readers: the DTD's grammar orphaned|include/xmlfactory/detail/reader.h|default|if \(resolver->getGrammar\(key\) != nullptr\) resolver->orphanGrammar\(key\);|(void)resolver; (void)key;
 strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|source\.setCopyBufToStream\(false\);|
 text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
 text: a blank start not held|include/xmlfactory/detail/text_run.h|default|if \(blank == length\) return;|

@@ -283,14 +283,18 @@ constexpr Settings kIndexed{TextRuns::kNone, ElementKey::kQualifiedName,
                             UnknownElements::kRefuse, 1, Ids::kIndex};
 
 // One attribute of 300,000 units, each reference within the total of 1,000:
-// refused while the parser builds it.
-const std::string kPastTheCap = [] {
-  std::string document =
-      "<!DOCTYPE Node [<!ENTITY a '" + std::string(100, 'a') +
-      "'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>]><Node name='";
+// refused while the parser builds it, after the declarations `more`.
+std::string pastTheCap(const std::string& more) {
+  std::string document = "<!DOCTYPE Node [<!ENTITY a '" +
+                         std::string(100, 'a') +
+                         "'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>" +
+                         more + "]><Node name='";
   for (int i = 0; i < 300; ++i) document += "&b;";
   return document + "'/>";
-}();
+}
+const std::string kPastTheCap = pastTheCap("");
+const std::string kPastTheCapWithModel =
+    pastTheCap("<!ELEMENT Node (#PCDATA|Node)*>");
 
 const SweepCase kCases[] = {
     {"TextNonBlank",
@@ -496,11 +500,56 @@ const SweepCase kCases[] = {
        "<!ATTLIST Node d CDATA '&b;'>]>"
        "<Node name='&b;' x='&a;&b;'><Node name='x&a;'/></Node>"}},
      "AA(xA)"},
+    {"ContentModel",
+     kPlain,
+     Entry::kFile,
+     {{"main.xml",
+       "<!DOCTYPE Node [<!ELEMENT Node (#PCDATA|Node)*>]><Node><Unknown/>"
+       "</Node>"}},
+     "error: key-not-found: Key not found. : key=Unknown"},
+    {"ContentModelRead",
+     kPlain,
+     Entry::kFile,
+     {{"main.xml",
+       "<!DOCTYPE Node [<!ELEMENT Node "
+       "(#PCDATA|Node)*>]><Node><Node/></Node>"}},
+     "Node(Node)"},
+    {"ContentModelIgnoredDtd",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
+      Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kFile,
+     {{"main.xml",
+       "<!DOCTYPE Node SYSTEM 'none.dtd' [<!ELEMENT Node (#PCDATA|Node)*>]>"
+       "<Node><Unknown/></Node>"}},
+     "error: key-not-found: Key not found. : key=Unknown"},
+    {"AttributeDeclarations",
+     kPlain,
+     Entry::kString,
+     {{"main.xml",
+       "<!DOCTYPE Node [<!ELEMENT Node (Node|Extra)*><!ATTLIST Node kind "
+       "(a|b) 'a' name CDATA 'D' n NMTOKENS #IMPLIED>]><Node name='R'>"
+       "<Node kind='b'/><Extra/></Node>"}},
+     "error: key-not-found: Key not found. : key=Extra"},
+    {"AttributeDeclarationsIgnoredDtd",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
+      Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kString,
+     {{"main.xml",
+       "<!DOCTYPE Node SYSTEM 'none.dtd' [<!ELEMENT Node (Node|Extra)*>"
+       "<!ATTLIST Node kind (a|b) 'a' name CDATA 'D' n NMTOKENS #IMPLIED>]>"
+       "<Node name='R'><Node kind='b'/><Extra/></Node>"}},
+     "error: key-not-found: Key not found. : key=Extra"},
     {"AttributePastTheCap",
      {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
       Ids::kIgnore, DuplicateIds::kRefuse, false, true},
      Entry::kString,
      {{"main.xml", kPastTheCap.c_str()}},
+     "error: entity-expansion: Entity expansion too large. : limit=1000"},
+    {"AttributePastTheCapWithModel",
+     {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
+      Ids::kIgnore, DuplicateIds::kRefuse, false, true},
+     Entry::kString,
+     {{"main.xml", kPastTheCapWithModel.c_str()}},
      "error: entity-expansion: Entity expansion too large. : limit=1000"},
 };
 

@@ -337,10 +337,11 @@ class BuildState final : public Builder<Product> {
     return frame.stack.top();
   }
 
-  // Refuses a DOCTYPE that names an external DTD, unless the options say to
-  // go on without it: what it declares would be missing, since the reader
-  // never reads it.
+  // Notes that the reader read a DOCTYPE, and refuses one that names an
+  // external DTD, unless the options say to go on without it: what it
+  // declares would be missing, since the reader never reads it.
   void startDTD(const XMLCh* systemId) {
+    parsers.at(level - 1).readDtd = true;
     if (systemId == nullptr || settings.externalDtd == ExternalDtd::kIgnore) {
       return;
     }
@@ -620,9 +621,9 @@ class BuildState final : public Builder<Product> {
       Frame* outer;
       bool succeeded = false;
       ~Restore() {
-        // A failed parse may leave its reader in any state: the next build
-        // at this level makes a new one.
-        if (!succeeded) state.parsers.discard(state.level - 1);
+        // The next build at this level makes a new reader, unless this one
+        // is left as a parse that succeeded leaves it.
+        state.parsers.release(state.level - 1, succeeded);
         state.current = outer;
         --state.level;
       }

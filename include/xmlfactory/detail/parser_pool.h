@@ -33,6 +33,9 @@ class ParserPool {
     ParseMemory memory;
     xercesc::SecurityManager securityManager;
     Relay<State> relay;
+    // Whether a parse read a DOCTYPE: the declarations it made are
+    // destroyed by code that allocates and cannot say that it ran out.
+    bool readDtd = false;
     std::unique_ptr<xercesc::SAX2XMLReader> reader;
   };
 
@@ -79,10 +82,20 @@ class ParserPool {
     return *parsers_[level];
   }
 
-  // Destroys the reader at `level`, which a failed parse may have left in
-  // any state, holding blocks the parser lost.
-  void discard(std::size_t level) noexcept {
-    if (level < parsers_.size()) parsers_[level].reset();
+  // Keeps the reader at `level` for the next build after a parse that
+  // `succeeded` and read no DOCTYPE. Otherwise the reader is destroyed, as
+  // a failed parse may leave it in any state, holding blocks the parser
+  // lost; the declarations of a DOCTYPE are let go first and freed whole
+  // with its memory, since destroying them allocates where running out of
+  // memory would end the process, here or at the reader's next parse.
+  void release(std::size_t level, bool succeeded) noexcept {
+    if (level >= parsers_.size() || !parsers_[level]) return;
+    Parser& parser = *parsers_[level];
+    if (succeeded && !parser.readDtd) return;
+    if (parser.readDtd && !orphanDeclarations(*parser.reader)) {
+      static_cast<void>(parser.reader.release());
+    }
+    parsers_[level].reset();
   }
 
   // Lets go of the readers without destroying them, which needs the parser

@@ -16,6 +16,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/common/GrammarResolver.hpp>
 
 namespace xmlfactory {
 namespace detail {
@@ -98,6 +99,41 @@ inline bool inputRead(const xercesc::Locator* locator) {
   if (readers == nullptr) return true;
   const xercesc::XMLReader* reader = readers->getCurrentReader();
   return reader == nullptr || reader->charsLeftInBuffer() == 0;
+}
+
+// Takes the declarations of the last DOCTYPE that `reader` read out of it,
+// so that destroying the reader leaves them alone: destroying a content
+// model allocates, and running out of memory in a destructor would end the
+// process. They stay in the reader's memory, to be freed with it.
+// @returns false when they could not be taken, and the reader must not be
+// destroyed.
+inline bool orphanDeclarations(xercesc::SAX2XMLReader& reader) noexcept {
+  struct ScannerAccess : xercesc::XMLScanner {
+    static xercesc::GrammarResolver* resolverOf(xercesc::XMLScanner& scanner) {
+      xercesc::GrammarResolver* const xercesc::XMLScanner::*resolver =
+          &ScannerAccess::fGrammarResolver;
+      return scanner.*resolver;
+    }
+  };
+  struct ValidatorAccess : xercesc::XMLValidator {
+    static xercesc::XMLScanner* scannerOf(xercesc::XMLValidator& validator) {
+      xercesc::XMLScanner* (xercesc::XMLValidator::*scanner)() =
+          &ValidatorAccess::getScanner;
+      return (validator.*scanner)();
+    }
+  };
+  try {
+    xercesc::XMLValidator* validator = reader.getValidator();
+    xercesc::XMLScanner* scanner =
+        validator == nullptr ? nullptr : ValidatorAccess::scannerOf(*validator);
+    if (scanner == nullptr) return false;
+    xercesc::GrammarResolver* resolver = ScannerAccess::resolverOf(*scanner);
+    const XMLCh* key = xercesc::XMLUni::fgDTDEntityString;
+    if (resolver->getGrammar(key) != nullptr) resolver->orphanGrammar(key);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 // Makes a SAX2 reader that allocates from `memory` and reports everything to
