@@ -36,6 +36,31 @@ enum ReaderGuard : unsigned {
   kAllGuards = (1u << 4) - 1,
 };
 
+// Reach what no public call of the parser does: a pointer to a protected
+// member, formed in a class derived from its owner, reaches that member of
+// any object of the owner's type.
+struct ValidatorAccess : xercesc::XMLValidator {
+  // The scanner that `validator` checks for.
+  static xercesc::XMLScanner* scannerOf(xercesc::XMLValidator& validator) {
+    xercesc::XMLScanner* (xercesc::XMLValidator::*scanner)() =
+        &ValidatorAccess::getScanner;
+    return (validator.*scanner)();
+  }
+};
+struct ScannerAccess : xercesc::XMLScanner {
+  // Reads the document of `scanner` as standalone from now on.
+  static void takeAsStandalone(xercesc::XMLScanner& scanner) {
+    bool xercesc::XMLScanner::*standalone = &ScannerAccess::fStandalone;
+    scanner.*standalone = true;
+  }
+  // The grammars that `scanner` keeps.
+  static xercesc::GrammarResolver* resolverOf(xercesc::XMLScanner& scanner) {
+    xercesc::GrammarResolver* const xercesc::XMLScanner::*resolver =
+        &ScannerAccess::fGrammarResolver;
+    return scanner.*resolver;
+  }
+};
+
 // A reader for documents whose external DTD is named and never read. It
 // does not validate, yet a reference to an entity that nothing declares,
 // which such a reader would drop without a word, ends the parse where it
@@ -48,7 +73,7 @@ class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
  public:
   explicit ExternalDtdIgnored(xercesc::MemoryManager& memory)
       : SAX2XMLReaderImpl(&memory),
-        scanner_(ValidatorAccess::scannerOf(*getValidator())) {}
+        scanner_(*ValidatorAccess::scannerOf(*getValidator())) {}
 
   void doctypeDecl(const xercesc::DTDElementDecl& root,
                    const XMLCh* const publicId, const XMLCh* const systemId,
@@ -68,23 +93,6 @@ class ExternalDtdIgnored final : public xercesc::SAX2XMLReaderImpl {
   }
 
  private:
-  // Reach what no public call does: a pointer to a protected member, formed
-  // in a class derived from its owner, reaches that member of any object of
-  // the owner's type.
-  struct ValidatorAccess : xercesc::XMLValidator {
-    static xercesc::XMLScanner& scannerOf(xercesc::XMLValidator& validator) {
-      xercesc::XMLScanner* (xercesc::XMLValidator::*scanner)() =
-          &ValidatorAccess::getScanner;
-      return *(validator.*scanner)();
-    }
-  };
-  struct ScannerAccess : xercesc::XMLScanner {
-    static void takeAsStandalone(xercesc::XMLScanner& scanner) {
-      bool xercesc::XMLScanner::*standalone = &ScannerAccess::fStandalone;
-      scanner.*standalone = true;
-    }
-  };
-
   xercesc::XMLScanner& scanner_;
   // Whether the DOCTYPE being read names an external subset.
   bool external_ = false;
@@ -108,20 +116,6 @@ inline bool inputRead(const xercesc::Locator* locator) {
 // @returns false when they could not be taken, and the reader must not be
 // destroyed.
 inline bool orphanDeclarations(xercesc::SAX2XMLReader& reader) noexcept {
-  struct ScannerAccess : xercesc::XMLScanner {
-    static xercesc::GrammarResolver* resolverOf(xercesc::XMLScanner& scanner) {
-      xercesc::GrammarResolver* const xercesc::XMLScanner::*resolver =
-          &ScannerAccess::fGrammarResolver;
-      return scanner.*resolver;
-    }
-  };
-  struct ValidatorAccess : xercesc::XMLValidator {
-    static xercesc::XMLScanner* scannerOf(xercesc::XMLValidator& validator) {
-      xercesc::XMLScanner* (xercesc::XMLValidator::*scanner)() =
-          &ValidatorAccess::getScanner;
-      return (validator.*scanner)();
-    }
-  };
   try {
     xercesc::XMLValidator* validator = reader.getValidator();
     xercesc::XMLScanner* scanner =
