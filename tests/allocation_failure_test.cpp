@@ -467,7 +467,7 @@ const SweepCase kCases[] = {
        "<Node name='&n;'>&m;<Include href='a.xml'/></Node>"},
       {"a.xml", "<!DOCTYPE Node [<!ENTITY a 'A'>]><Node name='&a;'/>"}},
      "R(R2[tR],I(A))"},
-    {"IgnoredDtdUndeclaredEntity",
+    {"IgnoredDtdEntity",
      {TextRuns::kNonBlank, ElementKey::kQualifiedName, UnknownElements::kRefuse,
       1, Ids::kIgnore, DuplicateIds::kRefuse, false, true},
      Entry::kFile,
@@ -491,7 +491,7 @@ const SweepCase kCases[] = {
        "<!ENTITY c '&b;&b;&b;&b;&b;'>]><Node name='&c;'>&c;&c;&c;&c;</Node>"}},
      "error: entity-expansion: Entity expansion too large. : name=c "
      "limit=1000"},
-    {"EntitiesInAttributes",
+    {"AttributeEntities",
      {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
       Ids::kIgnore, DuplicateIds::kRefuse, false, true},
      Entry::kFile,
@@ -514,7 +514,7 @@ const SweepCase kCases[] = {
        "<!DOCTYPE Node [<!ELEMENT Node "
        "(#PCDATA|Node)*>]><Node><Node/></Node>"}},
      "Node(Node)"},
-    {"ContentModelIgnoredDtd",
+    {"ModelIgnoredDtd",
      {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
       Ids::kIgnore, DuplicateIds::kRefuse, false, true},
      Entry::kFile,
@@ -522,7 +522,7 @@ const SweepCase kCases[] = {
        "<!DOCTYPE Node SYSTEM 'none.dtd' [<!ELEMENT Node (#PCDATA|Node)*>]>"
        "<Node><Unknown/></Node>"}},
      "error: key-not-found: Key not found. : key=Unknown"},
-    {"AttributeDeclarations",
+    {"AttributeDecls",
      kPlain,
      Entry::kString,
      {{"main.xml",
@@ -530,7 +530,7 @@ const SweepCase kCases[] = {
        "(a|b) 'a' name CDATA 'D' n NMTOKENS #IMPLIED>]><Node name='R'>"
        "<Node kind='b'/><Extra/></Node>"}},
      "error: key-not-found: Key not found. : key=Extra"},
-    {"AttributeDeclarationsIgnoredDtd",
+    {"DeclsIgnoredDtd",
      {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
       Ids::kIgnore, DuplicateIds::kRefuse, false, true},
      Entry::kString,
@@ -545,7 +545,7 @@ const SweepCase kCases[] = {
      Entry::kString,
      {{"main.xml", kPastTheCap.c_str()}},
      "error: entity-expansion: Entity expansion too large. : limit=1000"},
-    {"AttributePastTheCapWithModel",
+    {"PastTheCapInModel",
      {TextRuns::kNone, ElementKey::kQualifiedName, UnknownElements::kRefuse, 1,
       Ids::kIgnore, DuplicateIds::kRefuse, false, true},
      Entry::kString,
