@@ -1,4 +1,4 @@
-// expect: deleted function|invokes a deleted
+// expect: deleted function|invokes a deleted|deleted member function
 #include "surface.h"
 
 // The root of a handle that goes at the end of the line would be deleted
