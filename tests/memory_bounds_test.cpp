@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
+#include <xmlfactory/element_declaration.h>
 #include <xmlfactory/factory_using_xml.h>
 
 #include "support/nodes.h"
@@ -131,6 +133,15 @@ TEST_F(MemoryBoundsTest, HoldsNoTextThatWasNotAskedFor) {
   EXPECT_LT(peakOf(factory, "<Node>" + std::string(kRun, 'x') + "</Node>"),
             kParserHolds);
   EXPECT_TRUE(factory.lengths.empty());
+  // Nor when a declaration checks the text: checked, it is not held.
+  RunLengths checked;
+  checked.declare(xmlfactory::ElementDeclaration<>(u"Note").text(),
+                  [](const xmlfactory::Element&) {
+                    return std::make_unique<Node>(u"Note");
+                  });
+  EXPECT_LT(peakOf(checked, "<Note>" + std::string(kRun, 'x') + "</Note>"),
+            kParserHolds);
+  EXPECT_TRUE(checked.lengths.empty());
 }
 
 TEST_F(MemoryBoundsTest, DropsABlankRunWithoutHoldingIt) {
