@@ -17,7 +17,7 @@ mutants=$(cat <<'LIST'
 setting: no external DTD|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadExternalDTD, false\);|
 setting: no default entity resolution|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
 setting: no schema loading|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
-setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|
+setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|static_cast<void>(securityManager);
 refusal: external DTD|include/xmlfactory/detail/build_state.h|default|if \(systemId == nullptr .. settings\.externalDtd == ExternalDtd::kIgnore\) \{|if (true) {
 refusal: entity declaration|include/xmlfactory/detail/build_state.h|default|if \(settings\.entities != Entities::kExpand .. \*name == u'%'\) \{\s*refuseEntity\(name\);\s*\}|
 entities: a parameter entity refused|include/xmlfactory/detail/build_state.h|default| .. \*name == u'%'\) \{|) {
@@ -35,7 +35,7 @@ freed: the bytes held go down|include/xmlfactory/detail/parse_memory.h|default|h
 external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|ScannerAccess::takeAsStandalone\(scanner_\);|
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
-refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1
+refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1 static_cast<void>(name);
 refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\) \{|if (false) {
 refusal: not well-formed|include/xmlfactory/detail/relay.h|default|state\.stopAt\(exception\);|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
@@ -50,7 +50,7 @@ nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(level >= 
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
 nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
 all or nothing: the end of the document reached|include/xmlfactory/detail/build_state.h|default|const bool read = parsed && inner\.ended;|const bool read = parsed;
-all or nothing: what a callback throws is kept|include/xmlfactory/detail/stop_reason.h|default|\} catch \(\.\.\.\) \{\s*thrown_ = std::current_exception\(\);|} catch (...) { throw;
+all or nothing: what a callback throws is kept|include/xmlfactory/detail/stop_reason.h|default|\} catch \(\.\.\.\) \{\s*thrown_ = std::current_exception\(\);|} catch (...) {
 all or nothing: running out of memory placed|include/xmlfactory/detail/stop_reason.h|default|line_ = locator->getLineNumber\(\);|
 readers: a new one after a failure|include/xmlfactory/detail/parser_pool.h|default|if \(succeeded && !parser\.readDtd\) return;|static_cast<void>(succeeded); if (!parser.readDtd) return;
 readers: a new one after a DOCTYPE|include/xmlfactory/detail/parser_pool.h|default|if \(succeeded && !parser\.readDtd\) return;|if (succeeded) return;
@@ -67,13 +67,13 @@ hooks: comments passed on|include/xmlfactory/detail/build_state.h|default|owner\
 hooks: nothing after the root|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.starts\.empty\(\)\) return nullptr;|) return nullptr;
 hooks: the end of an element|include/xmlfactory/detail/build_state.h|default|owner\.finish\(frame\.stack\.top\(\)\);|
 hooks: placed where the element starts|include/xmlfactory/detail/build_state.h|default|ErrorPlace::set\(error, frame\.document\.name, start\.line, start\.column\);|
-text: runs of blanks skipped|include/xmlfactory/detail/text_run.h|default|\(mode == TextRuns::kAll \x7c\x7c !isBlank\(text_\)\)|true
+text: runs of blanks skipped|include/xmlfactory/detail/text_run.h|default|\(mode == TextRuns::kAll \x7c\x7c !isBlank\(text_\)\)|(static_cast<void>(mode), true)
 text: a run ends at a start tag|include/xmlfactory/detail/build_state.h|default|flushText\(\);\s*const XMLCh\* key|const XMLCh* key
 text: placed where the run ends|include/xmlfactory/detail/build_state.h|default|if \(error\.line\(\) == 0 && frame\.text\.endLine\(\) != 0\) \{|if (false) {
 keys: the namespace URI|include/xmlfactory/detail/build_state.h|default|if \(\*uri != 0\) frame\.key[^;]*;|
 cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.stack\.clear\(\);|
 children: each to its own parent|include/xmlfactory/detail/product_stack.h|default|products_\.back\(\)\.get\(\)|products_.front().get()
-deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|for (auto& product : products_) product.reset(); products_.clear();
+deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|{ for (auto& product : products_) product.reset(); products_.clear(); }
 freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
 freed: no size beyond the header|include/xmlfactory/detail/parse_memory.h|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
 values: integer range|include/xmlfactory/value_reader.h|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
