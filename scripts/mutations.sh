@@ -89,7 +89,7 @@ unknown: everything inside passed over|include/xmlfactory/detail/build_state.h|d
 unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
 errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
 errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default| \x7c\x7c !goesOn\(error\)\) throw;|) throw;
-errors: one policy for a list|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|
+errors: one policy for a list|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|static_cast<void>(listed);
 errors: no more than the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) >= limit_\) break;|
 errors: a failed run let go of|include/xmlfactory/detail/text_run.h|default|struct Done \{.*?\} done\{\*this\};|
 includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|if \(\(outer\.locator != nullptr \x7c\x7c outer\.resolving != nullptr\) &&\s*error\.line\(\) != 0\) \{|if (false) {
