@@ -14,10 +14,10 @@ quick='conformance|valgrind|consumer|debian'
 
 # name | file | preset | regular expression | replacement
 mutants=$(cat <<'LIST'
-setting: no external DTD|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadExternalDTD, false\);|
-setting: no default entity resolution|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
-setting: no schema loading|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
-setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|static_cast<void>(securityManager);
+setting: no external DTD|src/input/reader.cpp|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadExternalDTD, false\);|
+setting: no default entity resolution|src/input/reader.cpp|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
+setting: no schema loading|src/input/reader.cpp|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
+setting: security manager|src/input/reader.cpp|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|static_cast<void>(securityManager);
 refusal: external DTD|include/xmlfactory/detail/build_state.h|default|if \(systemId == nullptr .. settings\.externalDtd == ExternalDtd::kIgnore\) \{|if (true) {
 refusal: entity declaration|include/xmlfactory/detail/build_state.h|default|if \(settings\.entities != Entities::kExpand .. \*name == u'%'\) \{\s*refuseEntity\(name\);\s*\}|
 entities: a parameter entity refused|include/xmlfactory/detail/build_state.h|default| .. \*name == u'%'\) \{|) {
@@ -32,7 +32,7 @@ entities: the cap set at the end of the DTD|include/xmlfactory/detail/build_stat
 entities: the cap set anew at each start tag|include/xmlfactory/detail/build_state.h|default|chargeAttributes\(textOf\(attrs\)\);\s*limitGrowth\(\);|chargeAttributes(textOf(attrs));
 entities: room for the readers of nested references|include/xmlfactory/detail/parser_pool.h|default|scaled\(depth, 1 << 18\) \+ |0 * depth + 
 freed: the bytes held go down|include/xmlfactory/detail/parse_memory.h|default|held -= header->size;|
-external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|ScannerAccess::takeAsStandalone\(scanner_\);|
+external DTD ignored: an undeclared entity ends the parse|src/input/reader.cpp|default|ScannerAccess::takeAsStandalone\(scanner_\);|
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
 refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1 static_cast<void>(name);
@@ -56,7 +56,7 @@ readers: a new one after a failure|include/xmlfactory/detail/parser_pool.h|defau
 readers: a new one after a DOCTYPE|include/xmlfactory/detail/parser_pool.h|default|if \(succeeded && !parser\.readDtd\) return;|if (succeeded) return;
 readers: a DOCTYPE noted|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.readDtd = true;|
 readers: declarations let go before the reader goes|include/xmlfactory/detail/parser_pool.h|default|if \(parser\.readDtd && !orphanDeclarations\(\*parser\.reader\)\) \{|if (false) {
-readers: the DTD's grammar orphaned|include/xmlfactory/detail/reader.h|default|if \(resolver->getGrammar\(key\) != nullptr\) resolver->orphanGrammar\(key\);|(void)resolver; (void)key;
+readers: the DTD's grammar orphaned|src/input/reader.cpp|default|if \(resolver->getGrammar\(key\) != nullptr\) resolver->orphanGrammar\(key\);|(void)resolver; (void)key;
 strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|source\.setCopyBufToStream\(false\);|
 text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
 text: a blank start not held|include/xmlfactory/detail/text_run.h|default|if \(blank == length\) return;|
@@ -140,8 +140,8 @@ formatError: a UTF-16 key on one line|include/xmlfactory/key_writer.h|default|if
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
-external DTD ignored: no validation|include/xmlfactory/detail/reader.h|default|(scannerOf\(\*getValidator\(\)\)\)) \{\}|\1 { setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true); }
-external DTD ignored: the DTD ends with the internal subset|include/xmlfactory/detail/reader.h|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|(void)lexical;
+external DTD ignored: no validation|src/input/reader.cpp|default|(scannerOf\(\*getValidator\(\)\)\)) \{\}|\1 { setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true); }
+external DTD ignored: the DTD ends with the internal subset|src/input/reader.cpp|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|(void)lexical;
 includes: no root of a handle about to go|include/xmlfactory/included.h|default|  Product\* get\(\) const&& = delete;|
 declared: a child not taken refused|include/xmlfactory/detail/build_state.h|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
 declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.xmlfactoryKnows_\(key\)\) \{|rule->accepts(key)) {
@@ -162,7 +162,7 @@ declared: a name with whitespace refused|include/xmlfactory/element_declaration.
 declared: a group of two meanings in one declaration|include/xmlfactory/vocabulary.h|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
 schemas: a base name checked|include/xmlfactory/xml_schema_writer.h|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
 read to the end: a NUL refused|include/xmlfactory/detail/build_state.h|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {
-read to the end: a reader with characters left|include/xmlfactory/detail/reader.h|default|reader->charsLeftInBuffer\(\) == 0|true
+read to the end: a reader with characters left|src/input/reader.cpp|default|reader->charsLeftInBuffer\(\) == 0|true
 report: a warning gone on from is no error|include/xmlfactory/detail/build_state.h|default|if \(read\) inner\.stop\.forgetReport\(\);|
 schemas: the XML namespace under the prefix xml|include/xmlfactory/xml_schema_writer.h|default|if \(files_\[file\] == kXmlNamespace\) return "xml";|
 schemas: the greatest float as a double compares it|include/xmlfactory/value_reader.h|default|type\.maxInclusive = "3\.4028235677973362E38";|type.maxInclusive = "3.4028235E38";
