@@ -39,6 +39,8 @@ def strip_templates(head):
 def declared(head):
     """(kind, name) of the declaration that `head` starts, or None."""
     head = strip_templates(" ".join(head.split()))
+    # The export mark of the compiled library is no part of a name.
+    head = re.sub(r"\bXMLFACTORY_API\s+", "", head)
     if head.startswith("#define"):
         return "macro", head.split()[1]
     found = re.match(r"(?:class|struct|union|enum class|enum)\s+(\w+)", head)

@@ -8,9 +8,9 @@
 // path), inline, and nothing is linked but Xerces-C.
 
 #ifdef XMLFACTORY_HEADER_ONLY
-/// Marks a definition of src/: `inline` when the headers hold the sources.
+// Marks a definition of src/: `inline` when the headers hold the sources.
 #define XMLFACTORY_INLINE inline
-/// Marks what the library exports: nothing to export in header-only form.
+// Marks what the library exports: nothing to export in header-only form.
 #define XMLFACTORY_API
 #else
 #define XMLFACTORY_INLINE
