@@ -87,15 +87,15 @@ unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == 
 unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
 unknown: everything inside passed over|include/xmlfactory/detail/build_state.h|default|\+\+frame\.skipping;|
 unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
-errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
-errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default| \x7c\x7c !goesOn\(error\)\) throw;|) throw;
-errors: one policy for a list|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|static_cast<void>(listed);
-errors: no more than the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) >= limit_\) break;|
+errors: the limit|src/errors/error_list.cpp|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
+errors: only errors of content collected|src/errors/error_list.cpp|default| \x7c\x7c !goesOn\(error\)\) throw;|) throw;
+errors: one policy for a list|src/errors/error_list.cpp|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|static_cast<void>(listed);
+errors: no more than the limit|src/errors/error_list.cpp|default|if \(errors\.size\(\) >= limit_\) break;|
 errors: a failed run let go of|include/xmlfactory/detail/text_run.h|default|struct Done \{.*?\} done\{\*this\};|
 includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|if \(\(outer\.locator != nullptr \x7c\x7c outer\.resolving != nullptr\) &&\s*error\.line\(\) != 0\) \{|if (false) {
 includes: only a placed error|include/xmlfactory/detail/build_state.h|default|\) &&\s*error\.line\(\) != 0\) \{|)) {
-includes: listed errors name the include too|include/xmlfactory/detail/error_place.h|default|if \(error\.errors_\) \{.*?\n    \}\n|
-errors: a build within brings its list|include/xmlfactory/detail/error_list.h|default|for \(CreateError& each : listed\) errors\.push_back\(std::move\(each\)\);|errors.push_back(std::move(listed.front()));
+includes: listed errors name the include too|src/errors/error_place.cpp|default|if \(error\.errors_\) \{.*?\n  \}\n|
+errors: a build within brings its list|src/errors/error_list.cpp|default|for \(CreateError& each : listed\) errors\.push_back\(std::move\(each\)\);|errors.push_back(std::move(listed.front()));
 includes: opened beneath the root|include/xmlfactory/detail/file_opener.h|default|how\.resolve = RESOLVE_BENEATH \x7c RESOLVE_NO_MAGICLINKS;|how.resolve = 0;
 includes: the walk stays beneath the root|include/xmlfactory/detail/file_opener.h|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
 includes: none without a root|include/xmlfactory/detail/include_resolver.h|default|if \(!root \x7c\x7c |if (
@@ -128,13 +128,13 @@ references: the list may grow while they run|include/xmlfactory/detail/reference
 hooks: an unfinished element takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);\s*if \(frame\.stack\.size\(\) >= 2\)|if (frame.stack.size() >= 2)
 hooks: a refused child takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(!taken && frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);|(void)taken;
 errors: listed in document order|include/xmlfactory/detail/build_state.h|default|inDocumentOrder\(error, inner\.document\.name\);|
-errors: a stable order|include/xmlfactory/detail/error_order.h|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
+errors: a stable order|src/errors/error_order.cpp|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
 refusal: the fallback kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\("setFallback: a build is under way"\);\s*\}|
 refusal: the source kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
 fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|if \(!static_cast<bool>\(call\)\) return;|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 warnings: a cap on those kept|include/xmlfactory/detail/warning_list.h|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
-warnings: formatted with their severity|include/xmlfactory/create_error.h|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
+warnings: formatted with their severity|src/errors/create_error.cpp|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
 formatError: a UTF-16 key kept in UTF-8|include/xmlfactory/factory.h|default|if constexpr \(detail::isUtf16Key<Key>\) \{|if constexpr (false) {
 formatError: a UTF-16 key on one line|include/xmlfactory/key_writer.h|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
@@ -156,7 +156,7 @@ declared: one in no namespace first|include/xmlfactory/detail/attribute_lookup.h
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
 declared: a group means one set of keys|include/xmlfactory/vocabulary.h|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
 hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|return length < 3 \? 0 : |return 
-hint: only close names|include/xmlfactory/detail/hint.h|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
+hint: only close names|src/errors/hint.cpp|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
 declared: an attribute declared twice refused|include/xmlfactory/element_declaration.h|default|    refuseTwice\(name\);\n|\n
 declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|refuseSpaces\(name, each\.first\);|
 declared: a group of two meanings in one declaration|include/xmlfactory/vocabulary.h|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
