@@ -76,9 +76,9 @@ children: each to its own parent|include/xmlfactory/detail/product_stack.h|defau
 deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|{ for (auto& product : products_) product.reset(); products_.clear(); }
 freed: blocks the parser loses|src/input/parse_memory.cpp|asan|while \(blocks\.next != &blocks\) \{.*?\n  \}|
 freed: no size beyond the header|src/input/parse_memory.cpp|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
-values: integer range|include/xmlfactory/value_reader.h|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
+values: integer range|src/values/value_reader.cpp|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
 values: the whole value a number|include/xmlfactory/value_reader.h|default|if \(numberLength<T>\(text\) != text\.size\(\)\) return std::nullopt;|
-values: the range of the type|include/xmlfactory/value_reader.h|default|if \(result\.ec != std::errc\(\)\) return std::nullopt;|
+values: the range of the type|src/values/value_reader.cpp|default|if \(result\.ec != std::errc\(\)\) return false;|
 values: an exponent has digits|include/xmlfactory/value_reader.h|default|if \(end != exponent\) i = end;|i = end;
 values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
 strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
@@ -103,9 +103,9 @@ includes: only files|src/input/file_opener.cpp|default|\x7c\x7c !S_ISREG\(status
 includes: a source's cycle refused|src/input/source_input.cpp|default|if \(knownAs\(\*open\) == opened\.identity\) \{|if (knownAs(*open) == opened.identity && open == nullptr) {
 includes: a source's empty document refused|src/input/source_input.cpp|default|if \(!opened\.input\) \{|if (false) {
 budget: bytes of a source's includes capped|src/input/source_input.cpp|default|if \(got > budget\.remaining\) \{|if (false) {
-attributes: found by namespace, whatever the prefix|include/xmlfactory/detail/attribute_lookup.h|default|if \(uri == wanted\.uri\) return|if (true) return
-attributes: no namespace before the element's|include/xmlfactory/detail/attribute_lookup.h|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() || 
-attributes: the xml prefix|include/xmlfactory/detail/attribute_lookup.h|default|uri = kXmlNamespace;|
+attributes: found by namespace, whatever the prefix|src/values/attribute_lookup.cpp|default|if \(uri == wanted\.uri\) return|if (true) return
+attributes: no namespace before the element's|src/values/attribute_lookup.cpp|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() || 
+attributes: the xml prefix|src/values/attribute_lookup.cpp|default|uri = kXmlNamespace;|
 includes: a cycle refused|src/input/include_resolver.cpp|default|if \(open->file && open->device == identity\.device &&|if (false &&
 includes: the name of the file read|src/input/include_resolver.cpp|default|if \(read != normalPath\(joinPath\(folder, href\)\)\) \{|if (false) {
 budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
@@ -152,7 +152,7 @@ declared: no rule left by a null product|include/xmlfactory/detail/declared_crea
 declared: refusals of content collected|include/xmlfactory/detail/error_list.h|default|case CreateError::Kind::kChildNotAllowed:\s*case CreateError::Kind::kTextNotAllowed:|
 declared: an unknown attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(unknown >= 0\) \{|if (false) {
 declared: a missing attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(found\[i\] < 0 && required_\[i\]\) \{|if (false) {
-declared: one in no namespace first|include/xmlfactory/detail/attribute_lookup.h|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
+declared: one in no namespace first|src/values/attribute_lookup.cpp|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
 declared: a group means one set of keys|include/xmlfactory/vocabulary.h|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
 hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|return length < 3 \? 0 : |return 

@@ -107,6 +107,8 @@ def public_items(path):
 
     `scope` is the enclosing class, or "" at namespace level."""
     text = open(path, encoding="utf-8").read()
+    # The parser's namespace, opened for declarations of its classes.
+    text = re.sub(r"\bXERCES_CPP_NAMESPACE_(BEGIN|END)\b", "", text)
     # Each scope: ["namespace", name], ["class", name, access], ["enum"] or
     # ["block"] (a function's body, an initializer). What lies in a
     # namespace detail, an enum, a block or a private part is passed over.
