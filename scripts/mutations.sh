@@ -160,18 +160,18 @@ hint: only close names|src/errors/hint.cpp|default|if \(distance > limit .. dist
 declared: an attribute declared twice refused|include/xmlfactory/element_declaration.h|default|    refuseTwice\(name\);\n|\n
 declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|refuseSpaces\(name, each\.first\);|
 declared: a group of two meanings in one declaration|include/xmlfactory/vocabulary.h|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
-schemas: a base name checked|include/xmlfactory/xml_schema_writer.h|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
+schemas: a base name checked|src/schema/xml_schema_writer.cpp|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
 read to the end: a NUL refused|include/xmlfactory/detail/build_state.h|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {
 read to the end: a reader with characters left|src/input/reader.cpp|default|reader->charsLeftInBuffer\(\) == 0|true
 report: a warning gone on from is no error|include/xmlfactory/detail/build_state.h|default|if \(read\) inner\.stop\.forgetReport\(\);|
-schemas: the XML namespace under the prefix xml|include/xmlfactory/xml_schema_writer.h|default|if \(files_\[file\] == kXmlNamespace\) return "xml";|
+schemas: the XML namespace under the prefix xml|src/schema/xml_schema_writer.cpp|default|if \(files_\[file\] == kXmlNamespace\) return "xml";|
 schemas: the greatest float as a double compares it|include/xmlfactory/value_reader.h|default|type\.maxInclusive = "3\.4028235677973362E38";|type.maxInclusive = "3.4028235E38";
 schemas: the least float as a double compares it|include/xmlfactory/value_reader.h|default|type\.minInclusive = "-3\.4028235677973362E38";|type.minInclusive = "-3.4028235E38";
 schemas: the longest number of a float or double|include/xmlfactory/value_reader.h|default|type\.longestNumber = detail::kLongestNumber;|
-schemas: a number's length in XML Schema|include/xmlfactory/xml_schema_writer.h|default|type\.longestNumber != 0\s*\? numberLengthPattern\(type\.longestNumber\)\s*: type\.pattern|type.pattern
-schemas: a number's length narrows a built-in type|include/xmlfactory/xml_schema_writer.h|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
-schemas: a number's length beside its pattern|include/xmlfactory/xml_schema_writer.h|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
-schemas: a number's length in RELAX NG|include/xmlfactory/relax_ng_writer.h|default|param\("pattern", length\);|
+schemas: a number's length in XML Schema|src/schema/xml_schema_writer.cpp|default|type\.longestNumber != 0\s*\? numberLengthPattern\(type\.longestNumber\)\s*: type\.pattern|type.pattern
+schemas: a number's length narrows a built-in type|src/schema/xml_schema_writer.cpp|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
+schemas: a number's length beside its pattern|src/schema/xml_schema_writer.cpp|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
+schemas: a number's length in RELAX NG|src/schema/relax_ng_writer.cpp|default|param\("pattern", length\);|
 LIST
 )
 
