@@ -136,7 +136,7 @@ flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~Lin
 warnings: a cap on those kept|src/errors/warning_list.cpp|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
 warnings: formatted with their severity|src/errors/create_error.cpp|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
 formatError: a UTF-16 key kept in UTF-8|include/xmlfactory/factory.h|default|if constexpr \(detail::isUtf16Key<Key>\) \{|if constexpr (false) {
-formatError: a UTF-16 key on one line|include/xmlfactory/key_writer.h|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
+formatError: a UTF-16 key on one line|src/text/key_writer.cpp|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
 entities: one total for a build and its includes|src/input/entity_budget.cpp|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
@@ -154,12 +154,12 @@ declared: an unknown attribute refused|include/xmlfactory/detail/declared_creato
 declared: a missing attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(found\[i\] < 0 && required_\[i\]\) \{|if (false) {
 declared: one in no namespace first|src/values/attribute_lookup.cpp|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
-declared: a group means one set of keys|include/xmlfactory/vocabulary.h|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
+declared: a group means one set of keys|src/schema/vocabulary.cpp|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
 hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|return length < 3 \? 0 : |return 
 hint: only close names|src/errors/hint.cpp|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
 declared: an attribute declared twice refused|include/xmlfactory/element_declaration.h|default|    refuseTwice\(name\);\n|\n
 declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|refuseSpaces\(name, each\.first\);|
-declared: a group of two meanings in one declaration|include/xmlfactory/vocabulary.h|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
+declared: a group of two meanings in one declaration|src/schema/vocabulary.cpp|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
 schemas: a base name checked|src/schema/xml_schema_writer.cpp|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
 read to the end: a NUL refused|include/xmlfactory/detail/build_state.h|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {
 read to the end: a reader with characters left|src/input/reader.cpp|default|reader->charsLeftInBuffer\(\) == 0|true
