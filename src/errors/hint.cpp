@@ -64,9 +64,8 @@ XMLFACTORY_INLINE std::u32string charactersOf(std::u16string_view text) {
   return characters;
 }
 
-XMLFACTORY_INLINE std::string hintAmong(
-    std::u16string_view written,
-    const std::vector<std::u16string_view>& names) {
+XMLFACTORY_INLINE std::string hintAmong(std::u16string_view written,
+                                        HintNames& names) {
   // A key `{uri}local` is compared by its local name, with the keys of its
   // namespace alone.
   const std::u16string_view space = namespaceOf(written);
@@ -76,7 +75,7 @@ XMLFACTORY_INLINE std::string hintAmong(
   if (limit == 0) return std::string();
   std::size_t best = limit + 1;
   std::vector<std::u16string_view> closest;
-  for (const std::u16string_view name : names) {
+  for (std::u16string_view name; names.next(name);) {
     if (name == written || namespaceOf(name) != space ||
         name.size() - space.size() > kLongestHinted) {
       continue;

@@ -45,9 +45,20 @@ XMLFACTORY_API std::u16string_view namespaceOf(
 // compared character by character.
 XMLFACTORY_API std::u32string charactersOf(std::u16string_view text);
 
-// The hint for `written`, a name that none of `names` is: see `hintFor`.
-XMLFACTORY_API std::string hintAmong(
-    std::u16string_view written, const std::vector<std::u16string_view>& names);
+// The names that a hint is chosen among, given one after another, so that
+// one compiled choice serves every kind of range without copying it.
+class HintNames {
+ public:
+  // Sets `name` to the next name; returns false when none is left.
+  virtual bool next(std::u16string_view& name) = 0;
+
+ protected:
+  ~HintNames() = default;
+};
+
+// The hint for `written` among `names`, as `hintFor` gives it.
+XMLFACTORY_API std::string hintAmong(std::u16string_view written,
+                                     HintNames& names);
 
 // The hint for `written`, a name that none of `names` is, compared with
 // them character by character: "did you mean 'a'?", or "did you mean 'a'
@@ -55,9 +66,18 @@ XMLFACTORY_API std::string hintAmong(
 // close. `names` is a range of names that convert to std::u16string_view.
 template <class Names>
 std::string hintFor(std::u16string_view written, const Names& names) {
-  std::vector<std::u16string_view> views;
-  for (const auto& each : names) views.emplace_back(each);
-  return hintAmong(written, views);
+  struct Each final : HintNames {
+    explicit Each(const Names& all) : at(all.begin()), end(all.end()) {}
+    bool next(std::u16string_view& name) override {
+      if (at == end) return false;
+      name = std::u16string_view(*at);
+      ++at;
+      return true;
+    }
+    decltype(names.begin()) at;
+    decltype(names.begin()) end;
+  } each(names);
+  return hintAmong(written, each);
 }
 
 }  // namespace detail
