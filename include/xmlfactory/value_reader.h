@@ -121,7 +121,8 @@ XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned char& value);
 XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned short& value);
 XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned& value);
 XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned long& value);
-XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned long long& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text,
+                               unsigned long long& value);
 XMLFACTORY_API bool toNumberOf(std::u16string_view text, float& value);
 XMLFACTORY_API bool toNumberOf(std::u16string_view text, double& value);
 XMLFACTORY_API bool toNumberOf(std::u16string_view text, long double& value);

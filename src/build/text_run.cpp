@@ -1,17 +1,17 @@
 // The run of text read since the last piece of markup.
-#include <xmlfactory/detail/text_run.h>
-
 #include <cstddef>
 #include <string>
 #include <utility>
 
 #include <xercesc/sax/Locator.hpp>
+#include <xmlfactory/detail/text_run.h>
 
 namespace xmlfactory {
 namespace detail {
 
-XMLFACTORY_INLINE void TextRun::gather(const XMLCh* chars, std::size_t length, TextRuns mode,
-            std::size_t limit, const xercesc::Locator& end) {
+XMLFACTORY_INLINE void TextRun::gather(const XMLCh* chars, std::size_t length,
+                                       TextRuns mode, std::size_t limit,
+                                       const xercesc::Locator& end) {
   length_ += length;
   endLine_ = end.getLineNumber();
   endColumn_ = end.getColumnNumber();
@@ -39,10 +39,10 @@ XMLFACTORY_INLINE void TextRun::gather(const XMLCh* chars, std::size_t length, T
   hold(chars, 0, length);
 }
 
-XMLFACTORY_INLINE void TextRun::hold(const XMLCh* chars, XMLCh unit, std::size_t length) {
+XMLFACTORY_INLINE void TextRun::hold(const XMLCh* chars, XMLCh unit,
+                                     std::size_t length) {
   while (length > 0) {
-    std::basic_string<XMLCh>& piece =
-        pieces_.empty() ? text_ : pieces_.back();
+    std::basic_string<XMLCh>& piece = pieces_.empty() ? text_ : pieces_.back();
     if (piece.size() == kPiece) {
       pieces_.emplace_back().reserve(kPiece);
       continue;

@@ -1,9 +1,9 @@
 // The one exception of the library, and its line for editors.
-#include <xmlfactory/create_error.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <xmlfactory/create_error.h>
 
 namespace xmlfactory {
 

@@ -1,13 +1,12 @@
 // The errors of content that a build collects, and its policy on which it
 // goes on after.
-#include <xmlfactory/detail/error_list.h>
-
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/error_place.h>
 
 namespace xmlfactory {
@@ -51,8 +50,8 @@ XMLFACTORY_INLINE CreateError ErrorList::finish(const CreateError* last) {
 }
 
 XMLFACTORY_INLINE void ErrorList::keep(CreateError& error,
-                                        const xercesc::Locator* locator,
-                                        const std::string& document) {
+                                       const xercesc::Locator* locator,
+                                       const std::string& document) {
   if (limit_ <= 1 || !goesOn(error)) throw;
   ErrorPlace::place(error, locator, document);
   std::vector<CreateError> listed = error.errors();

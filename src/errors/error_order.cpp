@@ -1,6 +1,4 @@
 // The errors of a failed build in the order of their places.
-#include <xmlfactory/detail/error_order.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/detail/error_order.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/place.h>
 

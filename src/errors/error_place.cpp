@@ -1,12 +1,11 @@
 // The place of an error in a document, and its list of errors.
-#include <xmlfactory/detail/error_place.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <xercesc/sax/Locator.hpp>
+#include <xmlfactory/detail/error_place.h>
 
 namespace xmlfactory {
 namespace detail {

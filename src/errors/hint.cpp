@@ -1,12 +1,11 @@
 // The hint for a misspelt name: the names that it is a few edits from.
-#include <xmlfactory/detail/hint.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {

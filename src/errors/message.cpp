@@ -1,9 +1,9 @@
 // The message of an error, composed in a string.
-#include <xmlfactory/detail/message.h>
-
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <xmlfactory/detail/message.h>
 
 namespace xmlfactory {
 namespace detail {

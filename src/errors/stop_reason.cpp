@@ -1,6 +1,4 @@
 // Why a parse stopped, and what the build throws for it.
-#include <xmlfactory/detail/stop_reason.h>
-
 #include <exception>
 #include <new>
 #include <string>
@@ -11,13 +9,14 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/message.h>
+#include <xmlfactory/detail/stop_reason.h>
 #include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
 namespace detail {
 
-XMLFACTORY_INLINE void StopReason::keepCurrent(const xercesc::Locator* locator,
-                 const std::string& document) noexcept {
+XMLFACTORY_INLINE void StopReason::keepCurrent(
+    const xercesc::Locator* locator, const std::string& document) noexcept {
   try {
     throw;
   } catch (CreateError& error) {
@@ -54,14 +53,16 @@ XMLFACTORY_INLINE void StopReason::keepParserFailure() noexcept {
   }
 }
 
-XMLFACTORY_INLINE void StopReason::keepReport(const xercesc::SAXParseException& report,
-                const std::string& document) noexcept {
+XMLFACTORY_INLINE void StopReason::keepReport(
+    const xercesc::SAXParseException& report,
+    const std::string& document) noexcept {
   keepReport("SAXParseException : ", report.getMessage(),
              report.getLineNumber(), report.getColumnNumber(), document,
              CreateError::Kind::kParseError);
 }
 
-XMLFACTORY_INLINE void StopReason::keepInstead(const CreateError& error) noexcept {
+XMLFACTORY_INLINE void StopReason::keepInstead(
+    const CreateError& error) noexcept {
   try {
     thrown_ = std::make_exception_ptr(error);
     outOfMemory_ = false;
@@ -71,7 +72,7 @@ XMLFACTORY_INLINE void StopReason::keepInstead(const CreateError& error) noexcep
 }
 
 XMLFACTORY_INLINE void StopReason::raise(ErrorList& errors,
-                        const CreateError& outOfMemory) const {
+                                         const CreateError& outOfMemory) const {
   try {
     raiseListed(errors);
   } catch (const std::bad_alloc&) {
@@ -104,13 +105,15 @@ XMLFACTORY_INLINE void StopReason::raiseListed(ErrorList& errors) const {
   }
   if (!errors.empty()) throw errors.finish(nullptr);
   // The parser stopped without saying why.
-  throw CreateError("Error in Construction",
-                    CreateError::Kind::kConstruction);
+  throw CreateError("Error in Construction", CreateError::Kind::kConstruction);
 }
 
-XMLFACTORY_INLINE void StopReason::keepReport(const char* prefix, const XMLCh* message, XMLFileLoc line,
-                XMLFileLoc column, const std::string& document,
-                CreateError::Kind kind) noexcept {
+XMLFACTORY_INLINE void StopReason::keepReport(const char* prefix,
+                                              const XMLCh* message,
+                                              XMLFileLoc line,
+                                              XMLFileLoc column,
+                                              const std::string& document,
+                                              CreateError::Kind kind) noexcept {
   try {
     parserError_.reset();
     parserError_.emplace((Message(prefix) << oneLine(message)).error(kind));
@@ -120,7 +123,8 @@ XMLFACTORY_INLINE void StopReason::keepReport(const char* prefix, const XMLCh* m
   }
 }
 
-XMLFACTORY_INLINE void StopReason::outOfMemoryAt(const xercesc::Locator* locator) noexcept {
+XMLFACTORY_INLINE void StopReason::outOfMemoryAt(
+    const xercesc::Locator* locator) noexcept {
   outOfMemory_ = true;
   if (locator != nullptr && document_ != nullptr) {
     line_ = locator->getLineNumber();

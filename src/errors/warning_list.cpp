@@ -1,16 +1,16 @@
 // The warnings of a build: the first kept, the others counted.
-#include <xmlfactory/detail/warning_list.h>
-
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include <xmlfactory/detail/error_place.h>
+#include <xmlfactory/detail/warning_list.h>
 
 namespace xmlfactory {
 namespace detail {
 
-XMLFACTORY_INLINE void WarningList::add(CreateError warning, std::size_t anchor) {
+XMLFACTORY_INLINE void WarningList::add(CreateError warning,
+                                        std::size_t anchor) {
   const Key key = anchor == SIZE_MAX ? Key{raised_, 1} : Key{anchor, 0};
   if (kept_.size() >= limit_) {
     ++notKept_;
@@ -64,7 +64,8 @@ XMLFACTORY_INLINE void WarningList::order() noexcept {
   spareKeys_.clear();
 }
 
-XMLFACTORY_INLINE std::vector<CreateError> WarningList::keptSince(const Mark& mark) const {
+XMLFACTORY_INLINE std::vector<CreateError> WarningList::keptSince(
+    const Mark& mark) const {
   return std::vector<CreateError>(
       kept_.begin() + static_cast<std::ptrdiff_t>(mark.kept), kept_.end());
 }

@@ -1,6 +1,4 @@
 // Documents read from a descriptor, charged to a budget of bytes.
-#include <xmlfactory/detail/descriptor_input.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLExceptMsgs.hpp>
+#include <xmlfactory/detail/descriptor_input.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -76,7 +75,8 @@ class DescriptorStream : public xercesc::BinInputStream {
   XMLFilePos position = 0;
 };
 
-XMLFACTORY_INLINE xercesc::BinInputStream* DescriptorInputSource::makeStream() const {
+XMLFACTORY_INLINE xercesc::BinInputStream* DescriptorInputSource::makeStream()
+    const {
   xercesc::MemoryManager* const manager = getMemoryManager();
   return new (manager) DescriptorStream(fd_, budget_, manager, grants_);
 }

@@ -1,12 +1,11 @@
 // What the internal entities of a document may produce.
-#include <xmlfactory/detail/entity_budget.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/detail/entity_budget.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/text/narrow_text.h>
@@ -14,8 +13,9 @@
 namespace xmlfactory {
 namespace detail {
 
-XMLFACTORY_INLINE void EntityBudget::start(const FactoryOptions& options, std::uint64_t bytes,
-           std::uint64_t& build) {
+XMLFACTORY_INLINE void EntityBudget::start(const FactoryOptions& options,
+                                           std::uint64_t bytes,
+                                           std::uint64_t& build) {
   build_ = &build;
   total_ = options.maxEntityBytes;
   ratio_ = options.maxEntityRatio;
@@ -27,8 +27,9 @@ XMLFACTORY_INLINE void EntityBudget::start(const FactoryOptions& options, std::u
   entities_.clear();
 }
 
-XMLFACTORY_INLINE void EntityBudget::declare(std::u16string_view name, std::u16string_view value,
-             Place place) {
+XMLFACTORY_INLINE void EntityBudget::declare(std::u16string_view name,
+                                             std::u16string_view value,
+                                             Place place) {
   const auto [at, added] = entities_.try_emplace(
       std::u16string(name), Entity{std::u16string(value), std::move(place)});
   if (added) check(at->first, at->second);
@@ -49,7 +50,8 @@ XMLFACTORY_INLINE void EntityBudget::enter(std::u16string_view name) {
   charge(found->first, found->second.size);
 }
 
-XMLFACTORY_INLINE void EntityBudget::check(const std::u16string& name, Entity& entity) {
+XMLFACTORY_INLINE void EntityBudget::check(const std::u16string& name,
+                                           Entity& entity) {
   const std::uint64_t size = sizeOf(entity);
   if (size > total_ || pastRatio(size)) {
     CreateError error = refusal(name, size > total_);
@@ -59,7 +61,8 @@ XMLFACTORY_INLINE void EntityBudget::check(const std::u16string& name, Entity& e
   }
 }
 
-XMLFACTORY_INLINE std::uint64_t EntityBudget::plus(std::uint64_t size, std::uint64_t piece) const {
+XMLFACTORY_INLINE std::uint64_t EntityBudget::plus(std::uint64_t size,
+                                                   std::uint64_t piece) const {
   const std::uint64_t cap = total_ == UINT64_MAX ? total_ : total_ + 1;
   return piece >= cap - size ? cap : size + piece;
 }
@@ -121,21 +124,24 @@ XMLFACTORY_INLINE std::uint64_t EntityBudget::sizeOf(Entity& root) {
   return root.size;
 }
 
-XMLFACTORY_INLINE bool EntityBudget::pastRatio(std::uint64_t produced) const noexcept {
+XMLFACTORY_INLINE bool EntityBudget::pastRatio(
+    std::uint64_t produced) const noexcept {
   if (bytes_ == 0 || produced <= threshold_) return false;
   // At most `ratio_` times the bytes: equal holds.
   return ratio_ == 0 || produced / ratio_ > bytes_ ||
          (produced / ratio_ == bytes_ && produced % ratio_ != 0);
 }
 
-XMLFACTORY_INLINE void EntityBudget::charge(std::u16string_view name, std::uint64_t units) {
+XMLFACTORY_INLINE void EntityBudget::charge(std::u16string_view name,
+                                            std::uint64_t units) {
   produced_ = units > UINT64_MAX - produced_ ? UINT64_MAX : produced_ + units;
   *build_ = units > UINT64_MAX - *build_ ? UINT64_MAX : *build_ + units;
   if (*build_ > total_) throw refusal(name, true);
   if (pastRatio(produced_)) throw refusal(name, false);
 }
 
-XMLFACTORY_INLINE CreateError EntityBudget::refusal(std::u16string_view name, bool overTotal) const {
+XMLFACTORY_INLINE CreateError EntityBudget::refusal(std::u16string_view name,
+                                                    bool overTotal) const {
   Message message("Entity expansion too large. :");
   if (!name.empty()) message << " name=" << oneLine(name);
   if (overTotal) {

@@ -1,6 +1,4 @@
 // Opening files beneath a root folder, and paths taken apart as strings.
-#include <xmlfactory/detail/file_opener.h>
-
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/openat2.h>
@@ -18,6 +16,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include <xmlfactory/detail/file_opener.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -49,7 +49,7 @@ XMLFACTORY_INLINE bool PathParts::next(std::string_view& part) {
 }
 
 XMLFACTORY_INLINE RootFolder::RootFolder(const std::string& path,
-                    Resolution mode)
+                                         Resolution mode)
     : resolution(mode) {
   // Freed by hand: a std::unique_ptr with a deleter costs every includer
   // compile time.
@@ -69,10 +69,9 @@ XMLFACTORY_INLINE RootFolder::RootFolder(const std::string& path,
 }
 
 XMLFACTORY_INLINE OpenResult RootFolder::open(const std::string& relativeFolder,
-                const std::string& href) const {
+                                              const std::string& href) const {
   if (!href.empty() && href.front() == '/') return failure(EXDEV);
-  std::string file =
-      normalPath(joinPath(joinPath(name, relativeFolder), href));
+  std::string file = normalPath(joinPath(joinPath(name, relativeFolder), href));
   const std::string relative = relativePath(file, name);
   return openBeneath(folder.get(), relative, std::move(file), resolution);
 }
@@ -90,7 +89,8 @@ XMLFACTORY_INLINE std::string_view firstPart(std::string_view path) {
   return part;
 }
 
-XMLFACTORY_INLINE std::string joinPath(std::string_view base, std::string_view more) {
+XMLFACTORY_INLINE std::string joinPath(std::string_view base,
+                                       std::string_view more) {
   if (!more.empty() && more.front() == '/') return std::string(more);
   std::string joined(base);
   if (!base.empty() && base.back() != '/') joined += '/';
@@ -136,7 +136,8 @@ XMLFACTORY_INLINE std::string normalPath(std::string_view path) {
   return normal;
 }
 
-XMLFACTORY_INLINE std::string relativePath(std::string_view path, std::string_view base) {
+XMLFACTORY_INLINE std::string relativePath(std::string_view path,
+                                           std::string_view base) {
   const bool absolute = !path.empty() && path.front() == '/';
   if (absolute != (!base.empty() && base.front() == '/')) return {};
   PathParts parts(path);
@@ -252,7 +253,8 @@ XMLFACTORY_INLINE int walkBeneath(int folder, const std::string& path) {
 }
 
 XMLFACTORY_INLINE OpenResult openBeneath(int folder, const std::string& path,
-                              std::string name, Resolution resolution) {
+                                         std::string name,
+                                         Resolution resolution) {
   if (resolution == Resolution::kKernel) {
     struct open_how how = {};
     how.flags = kReadFlags;

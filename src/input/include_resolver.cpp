@@ -1,6 +1,4 @@
 // Finding and opening the documents that a build includes.
-#include <xmlfactory/detail/include_resolver.h>
-
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +13,7 @@
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
 
 namespace xmlfactory {
@@ -29,8 +28,9 @@ XMLFACTORY_INLINE std::string pathOf(int fd) {
   return path;
 }
 
-XMLFACTORY_INLINE DocumentIdentity identityOf(const OpenedFile& file, std::string name,
-                                   std::shared_ptr<const RootFolder> root) {
+XMLFACTORY_INLINE DocumentIdentity
+identityOf(const OpenedFile& file, std::string name,
+           std::shared_ptr<const RootFolder> root) {
   DocumentIdentity identity;
   identity.name = std::move(name);
   identity.file = true;
@@ -42,14 +42,14 @@ XMLFACTORY_INLINE DocumentIdentity identityOf(const OpenedFile& file, std::strin
 }
 
 XMLFACTORY_INLINE void refuseInclude(const char* what, std::string_view href,
-                                       CreateError::Kind kind) {
+                                     CreateError::Kind kind) {
   throw CreateError((Message(what) << " : href=").path(href).str(), kind);
 }
 
 XMLFACTORY_INLINE void parseDescriptor(xercesc::SAX2XMLReader& reader,
-                            xercesc::MemoryManager& memory, int fd,
-                            const std::string& path, ByteBudget* budget,
-                            ByteBudget* grants) {
+                                       xercesc::MemoryManager& memory, int fd,
+                                       const std::string& path,
+                                       ByteBudget* budget, ByteBudget* grants) {
   XMLCh* text = xercesc::XMLString::transcode(path.c_str(), &memory);
   struct Release {
     XMLCh* text;
@@ -68,7 +68,9 @@ XMLFACTORY_INLINE void parseDescriptor(xercesc::SAX2XMLReader& reader,
   }
 }
 
-XMLFACTORY_INLINE void IncludeResolver::setRoot(const char* root) { root_.reset(new RootFolder(root)); }
+XMLFACTORY_INLINE void IncludeResolver::setRoot(const char* root) {
+  root_.reset(new RootFolder(root));
+}
 
 XMLFACTORY_INLINE void IncludeResolver::resolve(DocumentIdentity& document) {
   if (document.descriptor < 0) return;
@@ -85,16 +87,16 @@ XMLFACTORY_INLINE void IncludeResolver::resolve(DocumentIdentity& document) {
   }
 }
 
-XMLFACTORY_INLINE OpenedInclude IncludeResolver::open(const std::vector<const DocumentIdentity*>& chain,
-                   std::string_view href) const {
+XMLFACTORY_INLINE OpenedInclude
+IncludeResolver::open(const std::vector<const DocumentIdentity*>& chain,
+                      std::string_view href) const {
   const DocumentIdentity& including = *chain.front();
   // The root of the build of the including document: its own, or the one
   // it was included under.
   const std::shared_ptr<const RootFolder>& root = including.root;
   const std::string target(href);
   if (!root || target.empty() || target.front() == '/') {
-    refuseInclude("Include refused.", href,
-                  CreateError::Kind::kIncludeRefused);
+    refuseInclude("Include refused.", href, CreateError::Kind::kIncludeRefused);
   }
   // From the folder of the including file, as it was opened; from the
   // root for a document that is no file.
@@ -109,8 +111,7 @@ XMLFACTORY_INLINE OpenedInclude IncludeResolver::open(const std::vector<const Do
   const std::string normal =
       relativePath(normalPath(joinPath(folder, target)), rootPath);
   if (normal.empty() || firstPart(normal) == "..") {
-    refuseInclude("Include refused.", href,
-                  CreateError::Kind::kIncludeRefused);
+    refuseInclude("Include refused.", href, CreateError::Kind::kIncludeRefused);
   }
   OpenResult result =
       openBeneath(root->descriptor(), beneath(folder, rootPath, target),
@@ -144,10 +145,10 @@ XMLFACTORY_INLINE OpenedInclude IncludeResolver::open(const std::vector<const Do
   return {std::move(result.file.descriptor), std::move(identity)};
 }
 
-XMLFACTORY_INLINE std::string IncludeResolver::nameOf(const DocumentIdentity& including,
-                          const std::string& rootPath,
-                          const std::string& folder, const std::string& href,
-                          const std::string& read) {
+XMLFACTORY_INLINE std::string IncludeResolver::nameOf(
+    const DocumentIdentity& including, const std::string& rootPath,
+    const std::string& folder, const std::string& href,
+    const std::string& read) {
   if (read != normalPath(joinPath(folder, href))) {
     return read.empty() ? normalPath(joinPath(folder, href)) : read;
   }
@@ -155,9 +156,9 @@ XMLFACTORY_INLINE std::string IncludeResolver::nameOf(const DocumentIdentity& in
   return normalPath(joinPath(parentPath(including.name), href));
 }
 
-XMLFACTORY_INLINE std::string IncludeResolver::beneath(const std::string& folder,
-                           const std::string& rootPath,
-                           const std::string& href) {
+XMLFACTORY_INLINE std::string IncludeResolver::beneath(
+    const std::string& folder, const std::string& rootPath,
+    const std::string& href) {
   bool named = false;
   PathParts parts(href);
   for (std::string_view part; parts.next(part);) {

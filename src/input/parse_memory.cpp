@@ -1,6 +1,4 @@
 // The memory of one parse, which frees what the parser loses.
-#include <xmlfactory/detail/parse_memory.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -8,6 +6,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/detail/parse_memory.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -20,7 +19,8 @@ XMLFACTORY_INLINE ParseMemory::~ParseMemory() {
   }
 }
 
-XMLFACTORY_INLINE xercesc::MemoryManager* ParseMemory::getExceptionMemoryManager() {
+XMLFACTORY_INLINE xercesc::MemoryManager*
+ParseMemory::getExceptionMemoryManager() {
   return xercesc::XMLPlatformUtils::fgMemoryManager;
 }
 
@@ -28,7 +28,8 @@ XMLFACTORY_INLINE void ParseMemory::limitGrowth(std::size_t bytes) noexcept {
   ceiling = bytes > SIZE_MAX - held ? SIZE_MAX : held + bytes;
 }
 
-XMLFACTORY_INLINE void ParseMemory::watch(const xercesc::Locator* locator) noexcept {
+XMLFACTORY_INLINE void ParseMemory::watch(
+    const xercesc::Locator* locator) noexcept {
   largest = SIZE_MAX;
   ceiling = SIZE_MAX;
   where = locator;

@@ -1,7 +1,5 @@
 // The SAX2 reader with the guards in force, and what the parser keeps to
 // itself that the build reaches.
-#include <xmlfactory/detail/reader.h>
-
 #include <memory>
 
 #include <xercesc/framework/MemoryManager.hpp>
@@ -18,6 +16,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/common/GrammarResolver.hpp>
+#include <xmlfactory/detail/reader.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -91,7 +90,8 @@ XMLFACTORY_INLINE bool inputRead(const xercesc::Locator* locator) {
   return reader == nullptr || reader->charsLeftInBuffer() == 0;
 }
 
-XMLFACTORY_INLINE bool orphanDeclarations(xercesc::SAX2XMLReader& reader) noexcept {
+XMLFACTORY_INLINE bool orphanDeclarations(
+    xercesc::SAX2XMLReader& reader) noexcept {
   try {
     xercesc::XMLValidator* validator = reader.getValidator();
     xercesc::XMLScanner* scanner =

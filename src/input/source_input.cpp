@@ -1,6 +1,4 @@
 // Includes opened by the user's include source, and their reads charged.
-#include <xmlfactory/detail/source_input.h>
-
 #include <string_view>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include <xercesc/util/BinInputStream.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/message.h>
+#include <xmlfactory/detail/source_input.h>
 #include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
@@ -110,9 +109,9 @@ XMLFACTORY_INLINE SourceDocument openFromSource(
 }
 
 XMLFACTORY_INLINE void parseCharged(xercesc::SAX2XMLReader& reader,
-                         xercesc::MemoryManager& memory,
-                         const xercesc::InputSource& input,
-                         ByteBudget& budget) {
+                                    xercesc::MemoryManager& memory,
+                                    const xercesc::InputSource& input,
+                                    ByteBudget& budget) {
   const ChargedInputSource charged(input, budget, &memory);
   try {
     reader.parse(charged);

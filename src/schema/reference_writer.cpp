@@ -1,5 +1,5 @@
 // The Markdown reference page of a vocabulary.
-#include <xmlfactory/reference_writer.h>
+#include <schema/xml_out.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <schema/xml_out.h>
+#include <xmlfactory/reference_writer.h>
 #include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
 #include <xmlfactory/value_reader.h>

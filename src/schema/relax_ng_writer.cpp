@@ -1,5 +1,6 @@
 // The RELAX NG grammar of a vocabulary.
-#include <xmlfactory/relax_ng_writer.h>
+#include <schema/schema_names.h>
+#include <schema/xml_out.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -10,8 +11,7 @@
 #include <vector>
 
 #include <xmlfactory/detail/attribute_lookup.h>
-#include <schema/schema_names.h>
-#include <schema/xml_out.h>
+#include <xmlfactory/relax_ng_writer.h>
 #include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
 #include <xmlfactory/vocabulary.h>

@@ -1,6 +1,4 @@
 // What a factory's elements are, from their declarations.
-#include <xmlfactory/vocabulary.h>
-
 #include <cstddef>
 #include <set>
 #include <stdexcept>
@@ -10,10 +8,12 @@
 #include <vector>
 
 #include <xmlfactory/text/utf8.h>
+#include <xmlfactory/vocabulary.h>
 
 namespace xmlfactory {
 
-XMLFACTORY_INLINE bool ElementDescription::accepts(std::u16string_view child) const {
+XMLFACTORY_INLINE bool ElementDescription::accepts(
+    std::u16string_view child) const {
   if (anyChild || open) return true;
   for (const std::u16string& each : children) {
     if (each == child) return true;
@@ -26,7 +26,8 @@ XMLFACTORY_INLINE bool ElementDescription::accepts(std::u16string_view child) co
   return false;
 }
 
-XMLFACTORY_INLINE const ElementDescription* Vocabulary::find(std::u16string_view key) const {
+XMLFACTORY_INLINE const ElementDescription* Vocabulary::find(
+    std::u16string_view key) const {
   const auto at = lowerBound(key);
   return at != elements_.end() && at->key == key ? &*at : nullptr;
 }
@@ -45,7 +46,8 @@ XMLFACTORY_INLINE std::vector<KeyGroup> Vocabulary::groups() const {
   return all;
 }
 
-XMLFACTORY_INLINE void Vocabulary::check(const ElementDescription& element) const {
+XMLFACTORY_INLINE void Vocabulary::check(
+    const ElementDescription& element) const {
   for (std::size_t i = 0; i < element.groups.size(); ++i) {
     const KeyGroup& group = element.groups[i];
     for (std::size_t j = 0; j < i; ++j) refuseOther(group, element.groups[j]);
@@ -63,19 +65,18 @@ XMLFACTORY_INLINE bool Vocabulary::add(ElementDescription element) {
   return true;
 }
 
-XMLFACTORY_INLINE void Vocabulary::refuseOther(const KeyGroup& group, const KeyGroup& known) {
+XMLFACTORY_INLINE void Vocabulary::refuseOther(const KeyGroup& group,
+                                               const KeyGroup& known) {
   if (known.name != group.name) return;
   const std::set<std::u16string> keys(group.keys.begin(), group.keys.end());
-  if (std::set<std::u16string>(known.keys.begin(), known.keys.end()) !=
-      keys) {
+  if (std::set<std::u16string>(known.keys.begin(), known.keys.end()) != keys) {
     throw std::invalid_argument("KeyGroup: '" + toUtf8(group.name) +
                                 "' has other keys elsewhere");
   }
 }
 
 XMLFACTORY_INLINE std::vector<ElementDescription>::const_iterator
-Vocabulary::lowerBound(
-    std::u16string_view key) const {
+Vocabulary::lowerBound(std::u16string_view key) const {
   std::size_t low = 0;
   std::size_t high = elements_.size();
   while (low < high) {

@@ -1,5 +1,6 @@
 // The XML Schema files of a vocabulary, one per namespace.
-#include <xmlfactory/xml_schema_writer.h>
+#include <schema/schema_names.h>
+#include <schema/xml_out.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -11,11 +12,10 @@
 #include <vector>
 
 #include <xmlfactory/detail/attribute_lookup.h>
-#include <schema/schema_names.h>
-#include <schema/xml_out.h>
 #include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
 #include <xmlfactory/vocabulary.h>
+#include <xmlfactory/xml_schema_writer.h>
 
 namespace xmlfactory {
 

@@ -1,16 +1,17 @@
 // UTF-16 text in the encoding of the process locale, converted in pieces.
-#include <xmlfactory/text/conversion.h>
-
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
 
+#include <xmlfactory/text/conversion.h>
+
 namespace xmlfactory {
 namespace detail {
 
-XMLFACTORY_INLINE std::size_t Conversion::convertPiece(const char16_t*& text, char* out,
-                                bool oneLine, const char16_t* end) {
+XMLFACTORY_INLINE std::size_t Conversion::convertPiece(const char16_t*& text,
+                                                       char* out, bool oneLine,
+                                                       const char16_t* end) {
   wchar_t chunk[kPieceCharacters + 1];
   const std::size_t characters = widen(text, end, chunk, oneLine);
   std::size_t written = std::wcstombs(out, chunk, kPieceBytes);
@@ -21,16 +22,18 @@ XMLFACTORY_INLINE std::size_t Conversion::convertPiece(const char16_t*& text, ch
   return written;
 }
 
-XMLFACTORY_INLINE void Conversion::append(std::string& out, const char16_t* text, bool oneLine,
-                   const char16_t* end) {
+XMLFACTORY_INLINE void Conversion::append(std::string& out,
+                                          const char16_t* text, bool oneLine,
+                                          const char16_t* end) {
   char piece[kPieceBytes];
   while (text != end && *text != 0) {
     out.append(piece, convertPiece(text, piece, oneLine, end));
   }
 }
 
-XMLFACTORY_INLINE std::size_t Conversion::widen(const char16_t*& text, const char16_t* end,
-                         wchar_t* chunk, bool oneLine) {
+XMLFACTORY_INLINE std::size_t Conversion::widen(const char16_t*& text,
+                                                const char16_t* end,
+                                                wchar_t* chunk, bool oneLine) {
   std::size_t characters = 0;
   for (; text != end && *text != 0 && characters < kPieceCharacters; ++text) {
     const char16_t unit = *text;
@@ -50,14 +53,14 @@ XMLFACTORY_INLINE std::size_t Conversion::widen(const char16_t*& text, const cha
   return characters;
 }
 
-XMLFACTORY_INLINE std::size_t Conversion::convertEach(const wchar_t* chunk, std::size_t characters,
-                               char* out) {
+XMLFACTORY_INLINE std::size_t Conversion::convertEach(const wchar_t* chunk,
+                                                      std::size_t characters,
+                                                      char* out) {
   std::size_t written = 0;
   for (std::size_t i = 0; i < characters; ++i) {
     const wchar_t one[] = {chunk[i], L'\0'};
     char converted[MB_LEN_MAX + 1];
-    const std::size_t length =
-        std::wcstombs(converted, one, sizeof converted);
+    const std::size_t length = std::wcstombs(converted, one, sizeof converted);
     if (length == static_cast<std::size_t>(-1)) {
       out[written++] = '?';
     } else {

@@ -1,9 +1,8 @@
 // The keys that messages quote, written as text.
-#include <xmlfactory/key_writer.h>
-
 #include <string>
 #include <string_view>
 
+#include <xmlfactory/key_writer.h>
 #include <xmlfactory/text/conversion.h>
 #include <xmlfactory/text/utf8.h>
 
@@ -11,7 +10,8 @@ namespace xmlfactory {
 
 namespace detail {
 
-XMLFACTORY_INLINE void appendUtf8Key(std::string& out, std::u16string_view key) {
+XMLFACTORY_INLINE void appendUtf8Key(std::string& out,
+                                     std::u16string_view key) {
   std::u16string line(key.substr(0, key.find(u'\0')));
   for (char16_t& unit : line) {
     if (Conversion::isLineBreak(unit)) unit = u' ';
@@ -22,7 +22,7 @@ XMLFACTORY_INLINE void appendUtf8Key(std::string& out, std::u16string_view key) 
 }  // namespace detail
 
 XMLFACTORY_INLINE void KeyWriter<const char16_t*>::write(std::string& out,
-                                                       const char16_t* key) {
+                                                         const char16_t* key) {
   detail::Conversion::append(out, key, true);
 }
 

@@ -1,12 +1,11 @@
 // Text of the document in the encoding of the process locale.
-#include <xmlfactory/text/narrow_text.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
@@ -32,8 +31,8 @@ XMLFACTORY_INLINE void NarrowView::appendUtf8To(std::string& bytes) const {
   const XMLCh* end = text_;
   while (end != end_ && *end != 0) ++end;
   const std::size_t start = bytes.size();
-  bytes += toUtf8(
-      std::u16string_view(text_, static_cast<std::size_t>(end - text_)));
+  bytes +=
+      toUtf8(std::u16string_view(text_, static_cast<std::size_t>(end - text_)));
   if (!oneLine_) return;
   for (std::size_t i = start; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);

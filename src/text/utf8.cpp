@@ -1,9 +1,9 @@
 // UTF-16 text in UTF-8.
-#include <xmlfactory/text/utf8.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 

@@ -1,15 +1,16 @@
 // Attributes found by the names that the library gives them.
-#include <xmlfactory/detail/attribute_lookup.h>
-
 #include <cstddef>
 #include <string_view>
 
 #include <xercesc/sax2/Attributes.hpp>
+#include <xmlfactory/detail/attribute_lookup.h>
 
 namespace xmlfactory {
 namespace detail {
 
-XMLFACTORY_INLINE AttributeName::AttributeName(std::u16string_view name) noexcept : local(name) {
+XMLFACTORY_INLINE AttributeName::AttributeName(
+    std::u16string_view name) noexcept
+    : local(name) {
   if (name.size() > 1 && name.front() == u'{') {
     const std::size_t close = name.find(u'}');
     if (close != std::u16string_view::npos) {
@@ -25,8 +26,8 @@ XMLFACTORY_INLINE AttributeName::AttributeName(std::u16string_view name) noexcep
 }
 
 XMLFACTORY_INLINE long findAttribute(const xercesc::Attributes& attributes,
-                          std::u16string_view elementUri,
-                          std::u16string_view name) {
+                                     std::u16string_view elementUri,
+                                     std::u16string_view name) {
   const AttributeName wanted(name);
   long inElements = -1;
   const XMLSize_t count = attributes.getLength();
@@ -45,9 +46,9 @@ XMLFACTORY_INLINE long findAttribute(const xercesc::Attributes& attributes,
 }
 
 XMLFACTORY_INLINE long matchAttributes(const xercesc::Attributes& attributes,
-                            std::u16string_view elementUri,
-                            const AttributeName* names, std::size_t count,
-                            long* found) {
+                                       std::u16string_view elementUri,
+                                       const AttributeName* names,
+                                       std::size_t count, long* found) {
   for (std::size_t j = 0; j < count; ++j) found[j] = -1;
   long unknown = -1;
   const XMLSize_t length = attributes.getLength();

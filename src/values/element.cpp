@@ -1,6 +1,5 @@
-// The element whose product is being created: its place, and its attributes' messages.
-#include <xmlfactory/element.h>
-
+// The element whose product is being created: its place, and its attributes'
+// messages.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -12,6 +11,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/detail/error_place.h>
+#include <xmlfactory/element.h>
 #include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
@@ -42,16 +42,16 @@ XMLFACTORY_INLINE long Element::required(std::u16string_view name) const {
 }
 
 XMLFACTORY_INLINE void Element::badList(XMLSize_t at, const char* what,
-                          std::size_t number) const {
-  detail::Message message =
-      about("Bad value.", view(attributes_->getQName(at)),
-            attributes_->getValue(at));
+                                        std::size_t number) const {
+  detail::Message message = about("Bad value.", view(attributes_->getQName(at)),
+                                  attributes_->getValue(at));
   message << what << number;
   throw message.error(CreateError::Kind::kBadValue);
 }
 
-XMLFACTORY_INLINE detail::Message Element::about(const char* what, std::u16string_view name,
-                      const XMLCh* value) const {
+XMLFACTORY_INLINE detail::Message Element::about(const char* what,
+                                                 std::u16string_view name,
+                                                 const XMLCh* value) const {
   detail::Message message(what);
   message << " : element=" << oneLine(view(qualifiedName_))
           << " attribute=" << oneLine(name);
@@ -60,15 +60,16 @@ XMLFACTORY_INLINE detail::Message Element::about(const char* what, std::u16strin
 }
 
 XMLFACTORY_INLINE void Element::fail(const char* what, std::u16string_view name,
-                       const XMLCh* value, CreateError::Kind kind,
-                       std::string hint) const {
+                                     const XMLCh* value, CreateError::Kind kind,
+                                     std::string hint) const {
   // The factory places it where the parser stands: at this element.
   CreateError error = about(what, name, value).error(kind);
   if (!hint.empty()) detail::ErrorPlace::setHint(error, std::move(hint));
   throw error;
 }
 
-XMLFACTORY_INLINE long detail::ElementAccess::indexOf(const Element& element, std::u16string_view name) {
+XMLFACTORY_INLINE long detail::ElementAccess::indexOf(
+    const Element& element, std::u16string_view name) {
   return element.indexOf(name);
 }
 
@@ -104,8 +105,8 @@ XMLFACTORY_INLINE void Element::refuseUnknownAmong(
        detail::hintFor(view(attributes_->getLocalName(at)), allowed));
 }
 
-XMLFACTORY_INLINE void detail::ElementAccess::missing(const Element& element,
-                                 std::u16string_view name) {
+XMLFACTORY_INLINE void detail::ElementAccess::missing(
+    const Element& element, std::u16string_view name) {
   element.fail("Missing attribute.", name, nullptr,
                CreateError::Kind::kMissingAttribute);
 }

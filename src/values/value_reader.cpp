@@ -1,10 +1,10 @@
 // The standard readers' conversion of numbers, compiled once for each type.
-#include <xmlfactory/value_reader.h>
-
 #include <charconv>
 #include <cstddef>
 #include <string_view>
 #include <system_error>
+
+#include <xmlfactory/value_reader.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -45,7 +45,8 @@ XMLFACTORY_INLINE bool belowOne(const char* first, const char* last) {
   return order + (negative ? -exponent : exponent) < 0;
 }
 
-// Converts `text` to `value`, as toNumber<T> does: a number as numberLength<T> takes it whole (or `INF`,
+// Converts `text` to `value`, as toNumber<T> does: a number as numberLength<T>
+// takes it whole (or `INF`,
 // `+INF`, `-INF` or `NaN` for a floating-point `T`), to `T`. Returns
 // nothing when it has no digits, is beyond the range of `T` or has more
 // than kLongestNumber characters after its leading zeros. A floating-point
@@ -84,7 +85,8 @@ bool convertNumber(std::u16string_view text, T& value) {
   return true;
 }
 
-XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, signed char& value) {
+XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text,
+                                  signed char& value) {
   return convertNumber(text, value);
 }
 XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, short& value) {
@@ -99,19 +101,23 @@ XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, long& value) {
 XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, long long& value) {
   return convertNumber(text, value);
 }
-XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, unsigned char& value) {
+XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text,
+                                  unsigned char& value) {
   return convertNumber(text, value);
 }
-XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, unsigned short& value) {
+XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text,
+                                  unsigned short& value) {
   return convertNumber(text, value);
 }
 XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, unsigned& value) {
   return convertNumber(text, value);
 }
-XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, unsigned long& value) {
+XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text,
+                                  unsigned long& value) {
   return convertNumber(text, value);
 }
-XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, unsigned long long& value) {
+XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text,
+                                  unsigned long long& value) {
   return convertNumber(text, value);
 }
 XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, float& value) {
@@ -120,7 +126,8 @@ XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, float& value) {
 XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, double& value) {
   return convertNumber(text, value);
 }
-XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text, long double& value) {
+XMLFACTORY_INLINE bool toNumberOf(std::u16string_view text,
+                                  long double& value) {
   return convertNumber(text, value);
 }
 

@@ -39,8 +39,8 @@ struct XMLFACTORY_API AttributeName {
 // element of the namespace `elementUri`, or -1: an attribute in no namespace
 // comes before one in the element's.
 XMLFACTORY_API long findAttribute(const xercesc::Attributes& attributes,
-                          std::u16string_view elementUri,
-                          std::u16string_view name);
+                                  std::u16string_view elementUri,
+                                  std::u16string_view name);
 
 // Finds, in one pass over `attributes` of an element of the namespace
 // `elementUri`, the attribute that each of `names` (`count` of them) names,
@@ -49,9 +49,9 @@ XMLFACTORY_API long findAttribute(const xercesc::Attributes& attributes,
 // namespace or in the element's (one that `Element::allowOnly(names)`
 // refuses), or -1.
 XMLFACTORY_API long matchAttributes(const xercesc::Attributes& attributes,
-                            std::u16string_view elementUri,
-                            const AttributeName* names, std::size_t count,
-                            long* found);
+                                    std::u16string_view elementUri,
+                                    const AttributeName* names,
+                                    std::size_t count, long* found);
 
 }  // namespace detail
 }  // namespace xmlfactory

@@ -105,7 +105,8 @@ XMLFACTORY_API std::string_view firstPart(std::string_view path);
 
 // `base` / `more`: `more` when it is absolute; otherwise `more` after `base`,
 // with a slash between unless `base` is empty or ends in one.
-XMLFACTORY_API std::string joinPath(std::string_view base, std::string_view more);
+XMLFACTORY_API std::string joinPath(std::string_view base,
+                                    std::string_view more);
 
 // `path` lexically normal: no "." and no name followed by "..", one slash
 // between names, no ".." after the root, and "." for a path that is left
@@ -115,7 +116,8 @@ XMLFACTORY_API std::string normalPath(std::string_view path);
 // `path` relative to `base`, lexically: the ".." that climb out of what is
 // left of `base`, then what is left of `path`; "." for the same path, and
 // empty when no such path exists.
-XMLFACTORY_API std::string relativePath(std::string_view path, std::string_view base);
+XMLFACTORY_API std::string relativePath(std::string_view path,
+                                        std::string_view base);
 
 // `path` without its last part: itself when it is empty or only a root,
 // and empty when it has one part.
@@ -137,7 +139,7 @@ XMLFACTORY_API int walkBeneath(int folder, const std::string& path);
 // Opens `path` beneath the folder `folder`, never leaving it; `name` names
 // the file opened.
 XMLFACTORY_API OpenResult openBeneath(int folder, const std::string& path,
-                              std::string name, Resolution resolution);
+                                      std::string name, Resolution resolution);
 
 // The folder that includes are confined to. It is held open, so that
 // neither a change of the working directory nor a rename moves it.

@@ -28,12 +28,14 @@ XMLFACTORY_API std::string pathOf(int fd);
 // Describes the file open as `file`, named `name`, that lies in a
 // document's folder `root` (empty when it has none); its path is left to
 // the caller.
-XMLFACTORY_API DocumentIdentity identityOf(const OpenedFile& file, std::string name,
-                                   std::shared_ptr<const RootFolder> root);
+XMLFACTORY_API DocumentIdentity
+identityOf(const OpenedFile& file, std::string name,
+           std::shared_ptr<const RootFolder> root);
 
 // Throws that the include `href` is refused with `what`, of kind `kind`.
-[[noreturn]] XMLFACTORY_API void refuseInclude(const char* what, std::string_view href,
-                                       CreateError::Kind kind);
+[[noreturn]] XMLFACTORY_API void refuseInclude(const char* what,
+                                               std::string_view href,
+                                               CreateError::Kind kind);
 
 // A document that an include opened, and who it is.
 struct OpenedInclude {
@@ -99,9 +101,9 @@ class XMLFACTORY_API IncludeResolver {
 // file itself. What the outermost document reads is granted to `grants`.
 // @throws CreateError of kind `kIncludesTooLarge` when the budget runs out.
 XMLFACTORY_API void parseDescriptor(xercesc::SAX2XMLReader& reader,
-                            xercesc::MemoryManager& memory, int fd,
-                            const std::string& path, ByteBudget* budget,
-                            ByteBudget* grants = nullptr);
+                                    xercesc::MemoryManager& memory, int fd,
+                                    const std::string& path, ByteBudget* budget,
+                                    ByteBudget* grants = nullptr);
 
 }  // namespace detail
 }  // namespace xmlfactory

@@ -54,8 +54,7 @@ XMLFACTORY_API bool orphanDeclarations(xercesc::SAX2XMLReader& reader) noexcept;
 XMLFACTORY_API std::unique_ptr<xercesc::SAX2XMLReader> makeReader(
     xercesc::MemoryManager& memory, xercesc::SecurityManager& securityManager,
     xercesc::DefaultHandler& handler, unsigned guards = kAllGuards,
-    xercesc::LexicalHandler* lexical = nullptr,
-    bool ignoreExternalDtd = false);
+    xercesc::LexicalHandler* lexical = nullptr, bool ignoreExternalDtd = false);
 
 }  // namespace detail
 }  // namespace xmlfactory

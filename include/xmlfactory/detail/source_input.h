@@ -33,9 +33,9 @@ XMLFACTORY_API SourceDocument openFromSource(
 // `budget`.
 // @throws CreateError of kind `kIncludesTooLarge` when the budget runs out.
 XMLFACTORY_API void parseCharged(xercesc::SAX2XMLReader& reader,
-                         xercesc::MemoryManager& memory,
-                         const xercesc::InputSource& input,
-                         ByteBudget& budget);
+                                 xercesc::MemoryManager& memory,
+                                 const xercesc::InputSource& input,
+                                 ByteBudget& budget);
 
 }  // namespace detail
 }  // namespace xmlfactory
