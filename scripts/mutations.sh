@@ -168,9 +168,9 @@ schemas: the XML namespace under the prefix xml|src/schema/xml_schema_writer.cpp
 schemas: the greatest float as a double compares it|include/xmlfactory/value_reader.h|default|type\.maxInclusive = "3\.4028235677973362E38";|type.maxInclusive = "3.4028235E38";
 schemas: the least float as a double compares it|include/xmlfactory/value_reader.h|default|type\.minInclusive = "-3\.4028235677973362E38";|type.minInclusive = "-3.4028235E38";
 schemas: the longest number of a float or double|include/xmlfactory/value_reader.h|default|type\.longestNumber = detail::kLongestNumber;|
-schemas: a number's length in XML Schema|src/schema/xml_schema_writer.cpp|default|type\.longestNumber != 0\s*\? numberLengthPattern\(type\.longestNumber\)\s*: type\.pattern|type.pattern
-schemas: a number's length narrows a built-in type|src/schema/xml_schema_writer.cpp|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
-schemas: a number's length beside its pattern|src/schema/xml_schema_writer.cpp|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
+schemas: a number's length in XML Schema|src/schema/simple_types.h|default|type\.longestNumber != 0\s*\? numberLengthPattern\(type\.longestNumber\)\s*: type\.pattern|type.pattern
+schemas: a number's length narrows a built-in type|src/schema/simple_types.h|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
+schemas: a number's length beside its pattern|src/schema/simple_types.h|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
 schemas: a number's length in RELAX NG|src/schema/relax_ng_writer.cpp|default|param\("pattern", length\);|
 LIST
 )

@@ -1,5 +1,6 @@
 // The XML Schema files of a vocabulary, one per namespace.
 #include <schema/schema_names.h>
+#include <schema/simple_types.h>
 #include <schema/xml_out.h>
 
 #include <algorithm>
@@ -391,82 +392,6 @@ class XmlSchemaWriter {
       }
     }
     return found;
-  }
-
-  static bool sameType(const SchemaType& a, const SchemaType& b) {
-    return a.base == b.base && a.minInclusive == b.minInclusive &&
-           a.maxInclusive == b.maxInclusive && a.pattern == b.pattern &&
-           a.enumeration == b.enumeration && a.alsoAllowed == b.alsoAllowed &&
-           a.longestNumber == b.longestNumber;
-  }
-
-  // "xs:" and the name of the built-in type that `type` is, or empty when
-  // it is narrower.
-  static std::string builtInOf(const SchemaType& type) {
-    const bool narrowed = !type.minInclusive.empty() ||
-                          !type.maxInclusive.empty() || !type.pattern.empty() ||
-                          !type.enumeration.empty() ||
-                          !type.alsoAllowed.empty() || type.longestNumber != 0;
-    return narrowed ? "" : "xs:" + type.base;
-  }
-
-  // Writes `type` as a simple type of its own: a restriction of its base,
-  // in a union with the values it also allows.
-  static void writeSimpleType(XmlOut& out, const SchemaType& type) {
-    out.open("xs:simpleType");
-    if (type.alsoAllowed.empty()) {
-      writeRestriction(out, type);
-    } else {
-      SchemaType base = type;
-      base.alsoAllowed.clear();
-      const std::string builtIn = builtInOf(base);
-      XmlOut::Attributes members;
-      if (!builtIn.empty()) members.emplace_back("memberTypes", builtIn);
-      out.open("xs:union", members);
-      if (builtIn.empty()) {
-        out.open("xs:simpleType");
-        writeRestriction(out, base);
-        out.close();
-      }
-      SchemaType tokens;
-      tokens.base = "token";
-      tokens.enumeration = type.alsoAllowed;
-      out.open("xs:simpleType");
-      writeRestriction(out, tokens);
-      out.close();
-      out.close();
-    }
-    out.close();
-  }
-
-  static void writeRestriction(XmlOut& out, const SchemaType& type) {
-    if (type.longestNumber != 0 && !type.pattern.empty()) {
-      // The patterns of one restriction are alternatives: the length is
-      // a restriction of the one with the type's pattern.
-      SchemaType patterned = type;
-      patterned.longestNumber = 0;
-      out.open("xs:restriction");
-      out.open("xs:simpleType");
-      writeRestriction(out, patterned);
-      out.close();
-      out.empty("xs:pattern",
-                {{"value", numberLengthPattern(type.longestNumber)}});
-      out.close();
-      return;
-    }
-    out.open("xs:restriction", {{"base", "xs:" + type.base}});
-    const auto facet = [&out](const char* name, const std::string& value) {
-      if (!value.empty()) out.empty(name, {{"value", value}});
-    };
-    facet("xs:minInclusive", type.minInclusive);
-    facet("xs:maxInclusive", type.maxInclusive);
-    facet("xs:pattern", type.longestNumber != 0
-                            ? numberLengthPattern(type.longestNumber)
-                            : type.pattern);
-    for (const std::string& value : type.enumeration) {
-      out.empty("xs:enumeration", {{"value", value}});
-    }
-    out.close();
   }
 
   const Vocabulary& vocabulary_;
