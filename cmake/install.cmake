@@ -1,6 +1,7 @@
 # Install rules and the Debian packages. Two components: "dev" is the
-# library (headers, CMake package, pkg-config file, licence), architecture
-# independent; "program" is the widgets program and its manual page.
+# library (headers, the sources that the header-only form includes, the
+# compiled library, CMake package, pkg-config file, licence); "program" is
+# the widgets program and its manual page.
 include(CMakePackageConfigHelpers)
 
 set(XMLFACTORY_CMAKE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/xmlfactory)
@@ -10,7 +11,10 @@ option(XMLFACTORY_DEBIAN_LAYOUT
        "Install the licence and changelog where Debian packages keep them" OFF)
 
 install(DIRECTORY include/xmlfactory TYPE INCLUDE COMPONENT dev)
-install(TARGETS xmlfactory EXPORT xmlfactoryTargets COMPONENT dev)
+install(DIRECTORY src/
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/xmlfactory/src COMPONENT dev)
+install(TARGETS xmlfactory xmlfactory_header_only EXPORT xmlfactoryTargets
+        COMPONENT dev)
 install(EXPORT xmlfactoryTargets NAMESPACE xmlfactory::
         DESTINATION ${XMLFACTORY_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(cmake/xmlfactoryConfig.cmake.in
@@ -22,10 +26,24 @@ write_basic_package_version_file(
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/xmlfactoryConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/xmlfactoryConfigVersion.cmake
         DESTINATION ${XMLFACTORY_CMAKE_DIR} COMPONENT dev)
+# The pkg-config file lies beside the library, and finds the prefix from
+# where it lies.
+if(XMLFACTORY_HEADER_ONLY)
+  set(XMLFACTORY_PC_DIR ${CMAKE_INSTALL_DATADIR}/pkgconfig)
+  set(XMLFACTORY_PC_CFLAGS
+      "-DXMLFACTORY_HEADER_ONLY -I\${includedir}/xmlfactory/src")
+  set(XMLFACTORY_PC_LIBS "")
+else()
+  set(XMLFACTORY_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  set(XMLFACTORY_PC_CFLAGS "")
+  set(XMLFACTORY_PC_LIBS "-L\${libdir} -lxmlfactory")
+endif()
+file(RELATIVE_PATH XMLFACTORY_PC_PREFIX /${XMLFACTORY_PC_DIR} /)
+string(REGEX REPLACE "/$" "" XMLFACTORY_PC_PREFIX "${XMLFACTORY_PC_PREFIX}")
 configure_file(cmake/xmlfactory.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/xmlfactory.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/xmlfactory.pc
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/pkgconfig COMPONENT dev)
+        DESTINATION ${XMLFACTORY_PC_DIR} COMPONENT dev)
 
 if(XMLFACTORY_PROGRAM)
   install(TARGETS widgets COMPONENT program)
@@ -74,20 +92,23 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SOURCE xmlfactory)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libxmlfactory-dev)
-set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
+if(XMLFACTORY_HEADER_ONLY)
+  set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
+endif()
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libxerces-c-dev (>= 3.2)")
 # Each component's description begins with its own summary line.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
 "key-driven object factory that builds object trees from XML
-xmlfactory is a header-only C++17 library on the Xerces-C SAX2 parser.
+xmlfactory is a C++17 library on the Xerces-C SAX2 parser.
 Creators are registered under keys; the XML-driven factory turns each
 element of a document into a product made by the creator registered under
 the element's name, from the element's attributes, and nested elements
 into nested products.
 
-This package holds the headers, the CMake package and the pkg-config file.")
+This package holds the headers, the static library, the CMake package and
+the pkg-config file.")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME widgets)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)

@@ -14,25 +14,25 @@ quick='conformance|valgrind|consumer|debian'
 
 # name | file | preset | regular expression | replacement
 mutants=$(cat <<'LIST'
-setting: no external DTD|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadExternalDTD, false\);|
-setting: no default entity resolution|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
-setting: no schema loading|include/xmlfactory/detail/reader.h|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
-setting: security manager|include/xmlfactory/detail/reader.h|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|static_cast<void>(securityManager);
+setting: no external DTD|src/input/reader.cpp|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadExternalDTD, false\);|
+setting: no default entity resolution|src/input/reader.cpp|default|reader->setFeature\(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution,\s*true\);|
+setting: no schema loading|src/input/reader.cpp|default|reader->setFeature\(xercesc::XMLUni::fgXercesLoadSchema, false\);|
+setting: security manager|src/input/reader.cpp|default|reader->setProperty\(xercesc::XMLUni::fgXercesSecurityManager,\s*&securityManager\);|static_cast<void>(securityManager);
 refusal: external DTD|include/xmlfactory/detail/build_state.h|default|if \(systemId == nullptr .. settings\.externalDtd == ExternalDtd::kIgnore\) \{|if (true) {
 refusal: entity declaration|include/xmlfactory/detail/build_state.h|default|if \(settings\.entities != Entities::kExpand .. \*name == u'%'\) \{\s*refuseEntity\(name\);\s*\}|
 entities: a parameter entity refused|include/xmlfactory/detail/build_state.h|default| .. \*name == u'%'\) \{|) {
-entities: each declaration sized|include/xmlfactory/detail/entity_budget.h|default|if \(size > total_ .. pastRatio\(size\)\) \{|if (false) {
-entities: a reference in text charged|include/xmlfactory/detail/entity_budget.h|default|charge\(found->first, found->second\.size\);|(void)found;
+entities: each declaration sized|src/input/entity_budget.cpp|default|if \(size > total_ .. pastRatio\(size\)\) \{|if (false) {
+entities: a reference in text charged|src/input/entity_budget.cpp|default|charge\(found->first, found->second\.size\);|(void)found;
 entities: attribute values charged|include/xmlfactory/detail/entity_budget.h|default|void chargeAttributes\(std::uint64_t units\) \{ charge\(u"", units\); \}|void chargeAttributes(std::uint64_t) {}
-entities: the ratio|include/xmlfactory/detail/entity_budget.h|default|if \(pastRatio\(produced_\)\) throw refusal\(name, false\);|
+entities: the ratio|src/input/entity_budget.cpp|default|if \(pastRatio\(produced_\)\) throw refusal\(name, false\);|
 entities: no block past the total|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.memory\.limitBlocks\(|(void)(
-entities: what the parser holds capped|include/xmlfactory/detail/parse_memory.h|default|size > largest \x7c\x7c size > ceiling - held|size > largest
+entities: what the parser holds capped|src/input/parse_memory.cpp|default|size > largest \x7c\x7c size > ceiling - held|size > largest
 entities: the cap set|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.memory\.limitGrowth\(|(void)(
 entities: the cap set at the end of the DTD|include/xmlfactory/detail/build_state.h|default|current->entities\.endDeclarations\(\);\s*limitGrowth\(\);|current->entities.endDeclarations();
 entities: the cap set anew at each start tag|include/xmlfactory/detail/build_state.h|default|chargeAttributes\(textOf\(attrs\)\);\s*limitGrowth\(\);|chargeAttributes(textOf(attrs));
 entities: room for the readers of nested references|include/xmlfactory/detail/parser_pool.h|default|scaled\(depth, 1 << 18\) \+ |0 * depth + 
-freed: the bytes held go down|include/xmlfactory/detail/parse_memory.h|default|held -= header->size;|
-external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|ScannerAccess::takeAsStandalone\(scanner_\);|
+freed: the bytes held go down|src/input/parse_memory.cpp|default|held -= header->size;|
+external DTD ignored: an undeclared entity ends the parse|src/input/reader.cpp|default|ScannerAccess::takeAsStandalone\(scanner_\);|
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
 refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1 static_cast<void>(name);
@@ -50,16 +50,16 @@ nested builds cap|include/xmlfactory/detail/build_state.h|default|if \(level >= 
 nested builds: a frame of their own|include/xmlfactory/detail/build_state.h|default|current = &inner;|
 nested builds: outer frame restored|include/xmlfactory/detail/build_state.h|default|state\.current = outer;|
 all or nothing: the end of the document reached|include/xmlfactory/detail/build_state.h|default|const bool read = parsed && inner\.ended;|const bool read = parsed;
-all or nothing: what a callback throws is kept|include/xmlfactory/detail/stop_reason.h|default|\} catch \(\.\.\.\) \{\s*thrown_ = std::current_exception\(\);|} catch (...) {
-all or nothing: running out of memory placed|include/xmlfactory/detail/stop_reason.h|default|line_ = locator->getLineNumber\(\);|
+all or nothing: what a callback throws is kept|src/errors/stop_reason.cpp|default|outOfMemoryAt\(locator\);\s*\} catch \(\.\.\.\) \{\s*thrown_ = std::current_exception\(\);|outOfMemoryAt(locator);\n  } catch (...) {
+all or nothing: running out of memory placed|src/errors/stop_reason.cpp|default|line_ = locator->getLineNumber\(\);|
 readers: a new one after a failure|include/xmlfactory/detail/parser_pool.h|default|if \(succeeded && !parser\.readDtd\) return;|static_cast<void>(succeeded); if (!parser.readDtd) return;
 readers: a new one after a DOCTYPE|include/xmlfactory/detail/parser_pool.h|default|if \(succeeded && !parser\.readDtd\) return;|if (succeeded) return;
 readers: a DOCTYPE noted|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.readDtd = true;|
 readers: declarations let go before the reader goes|include/xmlfactory/detail/parser_pool.h|default|if \(parser\.readDtd && !orphanDeclarations\(\*parser\.reader\)\) \{|if (false) {
-readers: the DTD's grammar orphaned|include/xmlfactory/detail/reader.h|default|if \(resolver->getGrammar\(key\) != nullptr\) resolver->orphanGrammar\(key\);|(void)resolver; (void)key;
+readers: the DTD's grammar orphaned|src/input/reader.cpp|default|if \(resolver->getGrammar\(key\) != nullptr\) resolver->orphanGrammar\(key\);|(void)resolver; (void)key;
 strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|source\.setCopyBufToStream\(false\);|
 text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
-text: a blank start not held|include/xmlfactory/detail/text_run.h|default|if \(blank == length\) return;|
+text: a blank start not held|src/build/text_run.cpp|default|if \(blank == length\) return;|
 text: the run limit|include/xmlfactory/detail/text_run.h|default|if \(length > limit\) \{|if (false) {
 text: a comment ends a run|include/xmlfactory/detail/build_state.h|default|(void comment\(const XMLCh\* chars, std::size_t length\) \{)\s*flushText\(\);|\1
 text: an instruction ends a run|include/xmlfactory/detail/build_state.h|default|(void processingInstruction\(const XMLCh\* target, const XMLCh\* data\) \{)\s*flushText\(\);|\1
@@ -74,11 +74,11 @@ keys: the namespace URI|include/xmlfactory/detail/build_state.h|default|if \(\*u
 cleared: before out of memory is reported|include/xmlfactory/detail/build_state.h|default|inner\.stack\.clear\(\);|
 children: each to its own parent|include/xmlfactory/detail/product_stack.h|default|products_\.back\(\)\.get\(\)|products_.front().get()
 deleted: innermost first|include/xmlfactory/detail/product_stack.h|default|while \(!products_\.empty\(\)\) products_\.pop_back\(\);|{ for (auto& product : products_) product.reset(); products_.clear(); }
-freed: blocks the parser loses|include/xmlfactory/detail/parse_memory.h|asan|while \(blocks\.next != &blocks\) \{.*?\n    \}|
-freed: no size beyond the header|include/xmlfactory/detail/parse_memory.h|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
-values: integer range|include/xmlfactory/value_reader.h|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
+freed: blocks the parser loses|src/input/parse_memory.cpp|asan|while \(blocks\.next != &blocks\) \{.*?\n  \}|
+freed: no size beyond the header|src/input/parse_memory.cpp|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
+values: integer range|src/values/value_reader.cpp|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
 values: the whole value a number|include/xmlfactory/value_reader.h|default|if \(numberLength<T>\(text\) != text\.size\(\)\) return std::nullopt;|
-values: the range of the type|include/xmlfactory/value_reader.h|default|if \(result\.ec != std::errc\(\)\) return std::nullopt;|
+values: the range of the type|src/values/value_reader.cpp|default|if \(result\.ec != std::errc\(\)\) return false;|
 values: an exponent has digits|include/xmlfactory/value_reader.h|default|if \(end != exponent\) i = end;|i = end;
 values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
 strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
@@ -87,35 +87,35 @@ unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == 
 unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
 unknown: everything inside passed over|include/xmlfactory/detail/build_state.h|default|\+\+frame\.skipping;|
 unknown: no text inside gathered|include/xmlfactory/detail/build_state.h|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
-errors: the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
-errors: only errors of content collected|include/xmlfactory/detail/error_list.h|default| \x7c\x7c !goesOn\(error\)\) throw;|) throw;
-errors: one policy for a list|include/xmlfactory/detail/error_list.h|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|static_cast<void>(listed);
-errors: no more than the limit|include/xmlfactory/detail/error_list.h|default|if \(errors\.size\(\) >= limit_\) break;|
+errors: the limit|src/errors/error_list.cpp|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
+errors: only errors of content collected|src/errors/error_list.cpp|default| \x7c\x7c !goesOn\(error\)\) throw;|) throw;
+errors: one policy for a list|src/errors/error_list.cpp|default|if \(!isContentError\(listed\.kind\(\)\)\) return false;|static_cast<void>(listed);
+errors: no more than the limit|src/errors/error_list.cpp|default|if \(errors\.size\(\) >= limit_\) break;|
 errors: a failed run let go of|include/xmlfactory/detail/text_run.h|default|struct Done \{.*?\} done\{\*this\};|
 includes: an error names the include that led to it|include/xmlfactory/detail/build_state.h|default|if \(\(outer\.locator != nullptr \x7c\x7c outer\.resolving != nullptr\) &&\s*error\.line\(\) != 0\) \{|if (false) {
 includes: only a placed error|include/xmlfactory/detail/build_state.h|default|\) &&\s*error\.line\(\) != 0\) \{|)) {
-includes: listed errors name the include too|include/xmlfactory/detail/error_place.h|default|if \(error\.errors_\) \{.*?\n    \}\n|
-errors: a build within brings its list|include/xmlfactory/detail/error_list.h|default|for \(CreateError& each : listed\) errors\.push_back\(std::move\(each\)\);|errors.push_back(std::move(listed.front()));
-includes: opened beneath the root|include/xmlfactory/detail/file_opener.h|default|how\.resolve = RESOLVE_BENEATH \x7c RESOLVE_NO_MAGICLINKS;|how.resolve = 0;
-includes: the walk stays beneath the root|include/xmlfactory/detail/file_opener.h|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
-includes: none without a root|include/xmlfactory/detail/include_resolver.h|default|if \(!root \x7c\x7c |if (
-includes: only files|include/xmlfactory/detail/file_opener.h|default|\x7c\x7c !S_ISREG\(status\.st_mode\)\) \{|) {
-includes: a source's cycle refused|include/xmlfactory/detail/source_input.h|default|if \(knownAs\(\*open\) == opened\.identity\) \{|if (knownAs(*open) == opened.identity && open == nullptr) {
-includes: a source's empty document refused|include/xmlfactory/detail/source_input.h|default|if \(!opened\.input\) \{|if (false) {
-budget: bytes of a source's includes capped|include/xmlfactory/detail/source_input.h|default|if \(got > budget\.remaining\) \{|if (false) {
-attributes: found by namespace, whatever the prefix|include/xmlfactory/detail/attribute_lookup.h|default|if \(uri == wanted\.uri\) return|if (true) return
-attributes: no namespace before the element's|include/xmlfactory/detail/attribute_lookup.h|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() || 
-attributes: the xml prefix|include/xmlfactory/detail/attribute_lookup.h|default|uri = kXmlNamespace;|
-includes: a cycle refused|include/xmlfactory/detail/include_resolver.h|default|if \(open->file && open->device == identity\.device &&|if (false &&
-includes: the name of the file read|include/xmlfactory/detail/include_resolver.h|default|if \(read != normalPath\(joinPath\(folder, href\)\)\) \{|if (false) {
+includes: listed errors name the include too|src/errors/error_place.cpp|default|if \(error\.errors_\) \{.*?\n  \}\n|
+errors: a build within brings its list|src/errors/error_list.cpp|default|for \(CreateError& each : listed\) errors\.push_back\(std::move\(each\)\);|errors.push_back(std::move(listed.front()));
+includes: opened beneath the root|src/input/file_opener.cpp|default|how\.resolve = RESOLVE_BENEATH \x7c RESOLVE_NO_MAGICLINKS;|how.resolve = 0;
+includes: the walk stays beneath the root|src/input/file_opener.cpp|default|if \(folders\.empty\(\)\) return failWith\(EXDEV\);|if (folders.empty()) continue;
+includes: none without a root|src/input/include_resolver.cpp|default|if \(!root \x7c\x7c |if (
+includes: only files|src/input/file_opener.cpp|default|\x7c\x7c !S_ISREG\(status\.st_mode\)\) \{|) {
+includes: a source's cycle refused|src/input/source_input.cpp|default|if \(knownAs\(\*open\) == opened\.identity\) \{|if (knownAs(*open) == opened.identity && open == nullptr) {
+includes: a source's empty document refused|src/input/source_input.cpp|default|if \(!opened\.input\) \{|if (false) {
+budget: bytes of a source's includes capped|src/input/source_input.cpp|default|if \(got > budget\.remaining\) \{|if (false) {
+attributes: found by namespace, whatever the prefix|src/values/attribute_lookup.cpp|default|if \(uri == wanted\.uri\) return|if (true) return
+attributes: no namespace before the element's|src/values/attribute_lookup.cpp|default|\} else if \(uri\.empty\(\)\) \{\s*return static_cast<long>\(i\);\s*\} else if \(inElements < 0 && |} else if (uri.empty() || 
+attributes: the xml prefix|src/values/attribute_lookup.cpp|default|uri = kXmlNamespace;|
+includes: a cycle refused|src/input/include_resolver.cpp|default|if \(open->file && open->device == identity\.device &&|if (false &&
+includes: the name of the file read|src/input/include_resolver.cpp|default|if \(read != normalPath\(joinPath\(folder, href\)\)\) \{|if (false) {
 budget: elements capped|include/xmlfactory/detail/build_state.h|default|if \(\+\+elements > settings\.maxElements\) \{|if (false) {
 budget: counted again for each build|include/xmlfactory/detail/build_state.h|default|elements = 0;|
-budget: bytes of includes capped|include/xmlfactory/detail/descriptor_input.h|default|if \(got > budget->remaining\) \{|if (false) {
-budget: the outermost document grants what it read|include/xmlfactory/detail/descriptor_input.h|default|if \(granted != nullptr\) granted->grant\(got\);|
+budget: bytes of includes capped|src/input/descriptor_input.cpp|default|if \(got > budget->remaining\) \{|if (false) {
+budget: the outermost document grants what it read|src/input/descriptor_input.cpp|default|if \(granted != nullptr\) granted->grant\(got\);|
 budget: a file grants as it is read, not by its size|include/xmlfactory/detail/build_state.h|default|if \(!document\.file\) budget\.grant\(document\.bytes\);|budget.grant(document.bytes);
 budget: a build within grants nothing|include/xmlfactory/detail/build_state.h|default|return level == 1 \? &budget : nullptr;|return &budget;
-includes: a document resolved once|include/xmlfactory/detail/include_resolver.h|default|if \(document\.descriptor < 0\) return;|
-includes: a set root kept at the first include|include/xmlfactory/detail/include_resolver.h|default|if \(document\.root\) return;|
+includes: a document resolved once|src/input/include_resolver.cpp|default|if \(document\.descriptor < 0\) return;|
+includes: a set root kept at the first include|src/input/include_resolver.cpp|default|if \(document\.root\) return;|
 ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!dropped\(at->second\.scope\)\) return &at->second;|
 ids: one id under two names indexed once|include/xmlfactory/detail/build_state.h|default|if \(again\) continue;|
 ids: an unknown id refused|include/xmlfactory/detail/references.h|default|if \(!running\.optional\) unknownId\(running\.id\);|
@@ -128,20 +128,20 @@ references: the list may grow while they run|include/xmlfactory/detail/reference
 hooks: an unfinished element takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);\s*if \(frame\.stack\.size\(\) >= 2\)|if (frame.stack.size() >= 2)
 hooks: a refused child takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(!taken && frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);|(void)taken;
 errors: listed in document order|include/xmlfactory/detail/build_state.h|default|inDocumentOrder\(error, inner\.document\.name\);|
-errors: a stable order|include/xmlfactory/detail/error_order.h|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
+errors: a stable order|src/errors/error_order.cpp|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
 refusal: the fallback kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\("setFallback: a build is under way"\);\s*\}|
 refusal: the source kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
 fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|if \(!static_cast<bool>\(call\)\) return;|
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
-warnings: a cap on those kept|include/xmlfactory/detail/warning_list.h|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
-warnings: formatted with their severity|include/xmlfactory/create_error.h|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
+warnings: a cap on those kept|src/errors/warning_list.cpp|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
+warnings: formatted with their severity|src/errors/create_error.cpp|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
 formatError: a UTF-16 key kept in UTF-8|include/xmlfactory/factory.h|default|if constexpr \(detail::isUtf16Key<Key>\) \{|if constexpr (false) {
-formatError: a UTF-16 key on one line|include/xmlfactory/key_writer.h|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
+formatError: a UTF-16 key on one line|src/text/key_writer.cpp|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
 ids: first wins only when asked|include/xmlfactory/detail/build_state.h|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|include/xmlfactory/detail/build_state.h|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|
-entities: one total for a build and its includes|include/xmlfactory/detail/entity_budget.h|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
-external DTD ignored: no validation|include/xmlfactory/detail/reader.h|default|(scannerOf\(\*getValidator\(\)\)\)) \{\}|\1 { setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true); }
-external DTD ignored: the DTD ends with the internal subset|include/xmlfactory/detail/reader.h|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|(void)lexical;
+entities: one total for a build and its includes|src/input/entity_budget.cpp|default|if \(\*build_ > total_\) throw refusal\(name, true\);|if (produced_ > total_) throw refusal(name, true);
+external DTD ignored: no validation|src/input/reader.cpp|default|(scannerOf\(\*getValidator\(\)\)\)) \{\}|\1 { setFeature(xercesc::XMLUni::fgSAX2CoreValidation, true); }
+external DTD ignored: the DTD ends with the internal subset|src/input/reader.cpp|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|(void)lexical;
 includes: no root of a handle about to go|include/xmlfactory/included.h|default|  Product\* get\(\) const&& = delete;|
 declared: a child not taken refused|include/xmlfactory/detail/build_state.h|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
 declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.xmlfactoryKnows_\(key\)\) \{|rule->accepts(key)) {
@@ -152,26 +152,26 @@ declared: no rule left by a null product|include/xmlfactory/detail/declared_crea
 declared: refusals of content collected|include/xmlfactory/detail/error_list.h|default|case CreateError::Kind::kChildNotAllowed:\s*case CreateError::Kind::kTextNotAllowed:|
 declared: an unknown attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(unknown >= 0\) \{|if (false) {
 declared: a missing attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(found\[i\] < 0 && required_\[i\]\) \{|if (false) {
-declared: one in no namespace first|include/xmlfactory/detail/attribute_lookup.h|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
+declared: one in no namespace first|src/values/attribute_lookup.cpp|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
-declared: a group means one set of keys|include/xmlfactory/vocabulary.h|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
+declared: a group means one set of keys|src/schema/vocabulary.cpp|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
 hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|return length < 3 \? 0 : |return 
-hint: only close names|include/xmlfactory/detail/hint.h|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
+hint: only close names|src/errors/hint.cpp|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
 declared: an attribute declared twice refused|include/xmlfactory/element_declaration.h|default|    refuseTwice\(name\);\n|\n
 declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|refuseSpaces\(name, each\.first\);|
-declared: a group of two meanings in one declaration|include/xmlfactory/vocabulary.h|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
-schemas: a base name checked|include/xmlfactory/xml_schema_writer.h|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
+declared: a group of two meanings in one declaration|src/schema/vocabulary.cpp|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
+schemas: a base name checked|src/schema/xml_schema_writer.cpp|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
 read to the end: a NUL refused|include/xmlfactory/detail/build_state.h|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {
-read to the end: a reader with characters left|include/xmlfactory/detail/reader.h|default|reader->charsLeftInBuffer\(\) == 0|true
+read to the end: a reader with characters left|src/input/reader.cpp|default|reader->charsLeftInBuffer\(\) == 0|true
 report: a warning gone on from is no error|include/xmlfactory/detail/build_state.h|default|if \(read\) inner\.stop\.forgetReport\(\);|
-schemas: the XML namespace under the prefix xml|include/xmlfactory/xml_schema_writer.h|default|if \(files_\[file\] == kXmlNamespace\) return "xml";|
+schemas: the XML namespace under the prefix xml|src/schema/xml_schema_writer.cpp|default|if \(files_\[file\] == kXmlNamespace\) return "xml";|
 schemas: the greatest float as a double compares it|include/xmlfactory/value_reader.h|default|type\.maxInclusive = "3\.4028235677973362E38";|type.maxInclusive = "3.4028235E38";
 schemas: the least float as a double compares it|include/xmlfactory/value_reader.h|default|type\.minInclusive = "-3\.4028235677973362E38";|type.minInclusive = "-3.4028235E38";
 schemas: the longest number of a float or double|include/xmlfactory/value_reader.h|default|type\.longestNumber = detail::kLongestNumber;|
-schemas: a number's length in XML Schema|include/xmlfactory/xml_schema_writer.h|default|type\.longestNumber != 0\s*\? numberLengthPattern\(type\.longestNumber\)\s*: type\.pattern|type.pattern
-schemas: a number's length narrows a built-in type|include/xmlfactory/xml_schema_writer.h|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
-schemas: a number's length beside its pattern|include/xmlfactory/xml_schema_writer.h|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
-schemas: a number's length in RELAX NG|include/xmlfactory/relax_ng_writer.h|default|param\("pattern", length\);|
+schemas: a number's length in XML Schema|src/schema/simple_types.h|default|type\.longestNumber != 0\s*\? numberLengthPattern\(type\.longestNumber\)\s*: type\.pattern|type.pattern
+schemas: a number's length narrows a built-in type|src/schema/simple_types.h|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
+schemas: a number's length beside its pattern|src/schema/simple_types.h|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
+schemas: a number's length in RELAX NG|src/schema/relax_ng_writer.cpp|default|param\("pattern", length\);|
 LIST
 )
 

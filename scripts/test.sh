@@ -3,8 +3,9 @@
 # (g++, with the API reference), clang and sanitizer presets (each with the
 # end-to-end tests and the XML conformance sweep; all but the sanitizer one
 # also under valgrind, with the builds of other projects against the library
-# and with the Debian packages), the threads test under ThreadSanitizer, then
-# a two-minute fuzzing run on an instrumented parser. Warnings are errors
+# and with the Debian packages), the header-only form of the library (the
+# unit tests, the examples and the snippets), the threads test under
+# ThreadSanitizer, then a two-minute fuzzing run on an instrumented parser. Warnings are errors
 # when CI is set, and always under the clang preset. The last line sums up
 # every step, "tests: N passed, M failed": each ctest run counts its tests
 # (those skipped in neither), every other step counts as one; a failed step
@@ -92,6 +93,12 @@ for preset in default clang asan; do
   run_tests "$preset: ctest" --preset "$preset" -j "$jobs"
   run "$preset: test names" short_names "$preset"
 done
+
+echo "=== header-only ==="
+step="header-only: configure"
+cmake --preset header-only -DXMLFACTORY_WERROR="$werror" >/dev/null
+run "header-only: build" cmake --build --preset header-only -j "$jobs"
+run_tests "header-only: ctest" --preset header-only -j "$jobs"
 
 echo "=== tsan ==="
 step="tsan: configure"

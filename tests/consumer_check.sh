@@ -4,13 +4,16 @@
 #     temporary prefix, checks the installed files, then builds
 #     examples/menu against it with find_package and with pkg-config from a
 #     plain Makefile, and diffs its output with examples/menu/expected.txt;
-#     builds examples/scene against it too and diffs its output.
+#     builds examples/scene against it too and diffs its output. Then the
+#     same with the shared library, whose SONAME and exports it checks, and
+#     with the header-only form installed.
 #   subdirectory: builds examples/menu with this tree added through
 #     add_subdirectory, and checks that nothing else of ours is configured,
-#     built or installed.
+#     built or installed; then again in the header-only form.
 #   matrix: compiles the consumer units of tests/consumer with g++ and
 #     clang++-14, in C++17 and C++20, with strict warnings as errors and the
-#     headers through -I, runs them, and checks that a derived factory reaches
+#     headers and sources through -I in the header-only form, runs them, and
+#     checks that a derived factory reaches
 #     its protected hooks and every public call, but neither overrides nor
 #     calls a callback of the parser, is no Xerces handler, overrides no
 #     build call, and that no caller reaches a hook.
@@ -37,36 +40,62 @@ check_scene() {
 
 case $mode in
   package)
-    quiet cmake -S "$source" -B "$work/lib" -DCMAKE_BUILD_TYPE=Release \
-      -DXMLFACTORY_PROGRAM=OFF -DXMLFACTORY_TESTS=OFF -DXMLFACTORY_BENCH=OFF \
-      -DXMLFACTORY_INSTALL=ON
-    quiet cmake --build "$work/lib"
-    quiet cmake --install "$work/lib" --prefix "$work/prefix"
-    for file in include/xmlfactory/factory_using_xml.h \
-        include/xmlfactory/version.h include/xmlfactory/detail/parse_memory.h \
-        share/cmake/xmlfactory/xmlfactoryConfig.cmake \
-        share/cmake/xmlfactory/xmlfactoryConfigVersion.cmake \
-        share/pkgconfig/xmlfactory.pc share/doc/xmlfactory/LICENSE; do
-      [[ -f $work/prefix/$file ]] || { echo "not installed: $file"; exit 1; }
-    done
-    if [[ -e $work/prefix/bin || -e $work/prefix/lib ]]; then
-      echo "the library alone installed more:"; find "$work/prefix"; exit 1
+    major=$(sed -n 's/^#define XMLFACTORY_VERSION_MAJOR \([0-9]*\)$/\1/p' \
+      "$source/include/xmlfactory/version.h")
+    # install_and_use FORM CMAKE_ARGS...: installs the library built with
+    # CMAKE_ARGS into $work/FORM, and builds and runs the examples on it.
+    install_and_use() {
+      local form=$1 prefix=$work/$1 build=$work/lib-$1
+      shift
+      rm -rf "$work/menu" "$work/scene" "$work/make"
+      quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DXMLFACTORY_PROGRAM=OFF -DXMLFACTORY_TESTS=OFF -DXMLFACTORY_BENCH=OFF \
+        -DXMLFACTORY_INSTALL=ON -DCMAKE_INSTALL_LIBDIR=lib "$@"
+      quiet cmake --build "$build" -j 2
+      quiet cmake --install "$build" --prefix "$prefix"
+      local pc=lib/pkgconfig/xmlfactory.pc library=lib/libxmlfactory.a
+      [[ $form == shared ]] && library=lib/libxmlfactory.so.$major
+      [[ $form == header-only ]] && pc=share/pkgconfig/xmlfactory.pc library=
+      for file in include/xmlfactory/factory_using_xml.h \
+          include/xmlfactory/version.h include/xmlfactory/detail/parse_memory.h \
+          include/xmlfactory/src/input/reader.cpp \
+          share/cmake/xmlfactory/xmlfactoryConfig.cmake \
+          share/cmake/xmlfactory/xmlfactoryConfigVersion.cmake \
+          $pc $library share/doc/xmlfactory/LICENSE; do
+        [[ -f $prefix/$file ]] || { echo "$form: not installed: $file"; exit 1; }
+      done
+      if [[ -e $prefix/bin ]] || { [[ $form == header-only ]] &&
+          find "$prefix/lib" -name 'libxmlfactory*' 2>/dev/null | grep -q .; }; then
+        echo "the library alone ($form) installed more:"; find "$prefix"; exit 1
+      fi
+      quiet cmake -S "$source/examples/menu" -B "$work/menu" \
+        -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
+        "-DCMAKE_PREFIX_PATH=$prefix"
+      quiet cmake --build "$work/menu"
+      check_menu "$work/menu/menu"
+      quiet cmake -S "$source/examples/scene" -B "$work/scene" \
+        -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
+        "-DCMAKE_PREFIX_PATH=$prefix"
+      quiet cmake --build "$work/scene"
+      check_scene "$work/scene/scene"
+      mkdir "$work/make"
+      cp "$source/examples/menu/menu.cpp" "$source/examples/menu/Makefile" \
+        "$work/make"
+      PKG_CONFIG_PATH=$prefix/${pc%/*} quiet make -C "$work/make"
+      LD_LIBRARY_PATH=$prefix/lib check_menu "$work/make/menu"
+    }
+    install_and_use static
+    install_and_use shared -DBUILD_SHARED_LIBS=ON
+    soname=$(readelf -d "$work/shared/lib/libxmlfactory.so" |
+      sed -n 's/.*Library soname: \[\(.*\)\]$/\1/p')
+    [[ $soname == "libxmlfactory.so.$major" ]] ||
+      { echo "SONAME is '$soname', not libxmlfactory.so.$major"; exit 1; }
+    # The library's own helpers stay hidden: only what it marks is exported.
+    if nm -DC --defined-only "$work/shared/lib/libxmlfactory.so" |
+        grep -q ExternalDtdIgnored; then
+      echo "the shared library exports its hidden helpers"; exit 1
     fi
-    quiet cmake -S "$source/examples/menu" -B "$work/menu" \
-      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
-      "-DCMAKE_PREFIX_PATH=$work/prefix"
-    quiet cmake --build "$work/menu"
-    check_menu "$work/menu/menu"
-    quiet cmake -S "$source/examples/scene" -B "$work/scene" \
-      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
-      "-DCMAKE_PREFIX_PATH=$work/prefix"
-    quiet cmake --build "$work/scene"
-    check_scene "$work/scene/scene"
-    mkdir "$work/make"
-    cp "$source/examples/menu/menu.cpp" "$source/examples/menu/Makefile" \
-      "$work/make"
-    PKG_CONFIG_PATH=$work/prefix/share/pkgconfig quiet make -C "$work/make"
-    check_menu "$work/make/menu"
+    install_and_use header-only -DXMLFACTORY_HEADER_ONLY=ON
     # A standard given on the command line is the one the build uses.
     quiet cmake -S "$source" -B "$work/std" -DCMAKE_CXX_STANDARD=17 \
       -DXMLFACTORY_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -74,25 +103,29 @@ case $mode in
       { echo "CMAKE_CXX_STANDARD=17 was not respected"; exit 1; }
     ;;
   subdirectory)
-    quiet cmake -S "$source/examples/menu" -B "$work/menu" \
-      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
-      "-DXMLFACTORY_SOURCE_DIR=$source"
-    quiet cmake --build "$work/menu"
-    check_menu "$work/menu/menu"
-    quiet cmake --build "$work/menu" --target help
-    if grep -qE '^\.\.\. (widgets|widget_model|make_document)$' "$work/log" ||
-        [[ -e $work/menu/xmlfactory/tests ]]; then
-      echo "more than the library was configured:"; cat "$work/log"; exit 1
-    fi
-    quiet cmake --install "$work/menu" --prefix "$work/prefix"
-    if [[ -e $work/prefix ]]; then
-      echo "add_subdirectory installed files:"; find "$work/prefix"; exit 1
-    fi
+    for form in OFF ON; do
+      rm -rf "$work/menu"
+      quiet cmake -S "$source/examples/menu" -B "$work/menu" \
+        -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
+        "-DXMLFACTORY_SOURCE_DIR=$source" -DXMLFACTORY_HEADER_ONLY=$form
+      quiet cmake --build "$work/menu"
+      check_menu "$work/menu/menu"
+      quiet cmake --build "$work/menu" --target help
+      if grep -qE '^\.\.\. (widgets|widget_model|make_document)$' "$work/log" ||
+          [[ -e $work/menu/xmlfactory/tests ]]; then
+        echo "more than the library was configured:"; cat "$work/log"; exit 1
+      fi
+      quiet cmake --install "$work/menu" --prefix "$work/prefix"
+      if [[ -e $work/prefix ]]; then
+        echo "add_subdirectory installed files:"; find "$work/prefix"; exit 1
+      fi
+    done
     ;;
   matrix)
     for compiler in g++ clang++-14; do
       for standard in 17 20; do
         "$compiler" -std=c++$standard "${strict[@]}" -I"$source/include" \
+          -DXMLFACTORY_HEADER_ONLY -I"$source/src" \
           "$source/tests/consumer/clashing_names.cpp" \
           "$source/tests/consumer/second_unit.cpp" -lxerces-c -o "$work/consumer"
         expected="120the consumer's own error|the consumer's own str|consumer<abc>|111|5 Key not found. : key=7 abc"

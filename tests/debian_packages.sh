@@ -34,8 +34,12 @@ quiet cmake --build "$work/build" -j 2
 debs=("$work"/build/*.deb)
 echo "built: ${debs[*]##*/}"
 [[ ${#debs[@]} == 2 ]] || { echo "expected two packages"; exit 1; }
-[[ $(dpkg-deb -f "$work"/build/libxmlfactory-dev_*.deb Architecture) == all ]] ||
-  { echo "libxmlfactory-dev is not architecture all"; exit 1; }
+# It holds the compiled library, so it is built for this machine.
+arch=$(dpkg --print-architecture)
+[[ $(dpkg-deb -f "$work"/build/libxmlfactory-dev_*.deb Architecture) == "$arch" ]] ||
+  { echo "libxmlfactory-dev is not architecture $arch"; exit 1; }
+grep -q '/libxmlfactory\.a$' <<<"$(dpkg-deb -c "$work"/build/libxmlfactory-dev_*.deb)" ||
+  { echo "libxmlfactory-dev holds no static library"; exit 1; }
 
 lintian --fail-on error "${debs[@]}" >"$work/lintian" 2>&1 ||
   { cat "$work/lintian"; echo "lintian found errors"; exit 1; }

@@ -39,6 +39,8 @@ def strip_templates(head):
 def declared(head):
     """(kind, name) of the declaration that `head` starts, or None."""
     head = strip_templates(" ".join(head.split()))
+    # The export mark of the compiled library is no part of a name.
+    head = re.sub(r"\bXMLFACTORY_API\s+", "", head)
     if head.startswith("#define"):
         return "macro", head.split()[1]
     found = re.match(r"(?:class|struct|union|enum class|enum)\s+(\w+)", head)
@@ -105,6 +107,8 @@ def public_items(path):
 
     `scope` is the enclosing class, or "" at namespace level."""
     text = open(path, encoding="utf-8").read()
+    # The parser's namespace, opened for declarations of its classes.
+    text = re.sub(r"\bXERCES_CPP_NAMESPACE_(BEGIN|END)\b", "", text)
     # Each scope: ["namespace", name], ["class", name, access], ["enum"] or
     # ["block"] (a function's body, an initializer). What lies in a
     # namespace detail, an enum, a block or a private part is passed over.

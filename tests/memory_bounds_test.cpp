@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xmlfactory/element_declaration.h>
 #include <xmlfactory/factory_using_xml.h>
 

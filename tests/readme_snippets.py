@@ -7,7 +7,10 @@ compile with strict warnings as errors. A unit with a main function is also
 linked and run, and what it prints must equal the ```text block that follows
 the block holding main. It runs in WORK_DIR, where it may write files.
 
-Usage: readme_snippets.py MARKDOWN INCLUDE_DIR COMPILER WORK_DIR
+Each FLAG after WORK_DIR is given to the compiler too: a -D or -I flag on
+every command, any other (the library to link) where a unit is linked.
+
+Usage: readme_snippets.py MARKDOWN INCLUDE_DIR COMPILER WORK_DIR [FLAG...]
 """
 import concurrent.futures
 import os
@@ -37,7 +40,7 @@ def sections(path):
     yield heading, blocks
 
 
-def check(number, heading, blocks, include, compiler, work):
+def check(number, heading, blocks, include, compiler, work, flags):
     """Builds, and runs where it can, the snippets of one section."""
     code, expected = [], None
     for index, (language, text) in enumerate(blocks):
@@ -53,9 +56,11 @@ def check(number, heading, blocks, include, compiler, work):
     with open(source, "w", encoding="utf-8") as unit:
         unit.write("\n".join(code))
     program = os.path.join(work, f"section{number}")
-    command = [compiler, *STRICT, "-I", include, source]
-    command += ["-o", program, "-lxerces-c"] if expected is not None else \
-        ["-fsyntax-only"]
+    compiling = [flag for flag in flags if flag[:2] in ("-D", "-I")]
+    linking = [flag for flag in flags if flag not in compiling]
+    command = [compiler, *STRICT, "-I", include, *compiling, source]
+    command += ["-o", program, *linking, "-lxerces-c"] \
+        if expected is not None else ["-fsyntax-only"]
     built = subprocess.run(command, capture_output=True, text=True)
     if built.returncode != 0:
         return f"{heading}: does not compile\n{built.stderr}"
@@ -71,6 +76,7 @@ def check(number, heading, blocks, include, compiler, work):
 
 def main():
     markdown, include, compiler, work = sys.argv[1:5]
+    flags = sys.argv[5:]
     os.makedirs(work, exist_ok=True)
     found = [(heading, blocks) for heading, blocks in sections(markdown)
              if any(language == "cpp" for language, _ in blocks)]
@@ -79,7 +85,8 @@ def main():
         return 1
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
         results = list(pool.map(
-            lambda item: check(item[0], *item[1], include, compiler, work),
+            lambda item: check(item[0], *item[1], include, compiler, work,
+                               flags),
             enumerate(found)))
     failures = [result for result in results if result is not None]
     for failure in failures:

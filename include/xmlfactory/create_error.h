@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/config.h>
 #include <xmlfactory/place.h>
 
 namespace xmlfactory {
@@ -20,7 +21,7 @@ struct Utf8Copy;
 
 /// The one exception by which every failure to build is reported; a warning
 /// that a build keeps is one too, never thrown.
-class CreateError : public std::runtime_error {
+class XMLFACTORY_API CreateError : public std::runtime_error {
  public:
   /// The kinds of failure: one for each message of the library.
   enum class Kind {
@@ -108,10 +109,7 @@ class CreateError : public std::runtime_error {
   /// (an include), the documents that include it, outermost first: each
   /// document's name and the place where it started the next build. Empty
   /// for an error in the outermost document, and for one without a place.
-  const std::vector<Place>& includedFrom() const noexcept {
-    static const std::vector<Place> none;
-    return includedFrom_ ? *includedFrom_ : none;
-  }
+  const std::vector<Place>& includedFrom() const noexcept;
 
   /// Returns the names that the document may have meant, in UTF-8, such as
   /// "did you mean 'radius'?", for a misspelt key, attribute or value of a
@@ -121,10 +119,7 @@ class CreateError : public std::runtime_error {
   /// Returns every error of the failed build, in document order: the
   /// errors that a factory collecting them (`maxErrors` over 1) found, the
   /// first being this error, or else this error alone.
-  std::vector<CreateError> errors() const {
-    if (errors_) return *errors_;
-    return {*this};
-  }
+  std::vector<CreateError> errors() const;
 
  private:
   // The XML-driven factory places errors that arise during a parse.
@@ -144,17 +139,15 @@ class CreateError : public std::runtime_error {
   // The message in UTF-8, when it quotes the document.
   std::shared_ptr<const std::string> utf8_;
 
-  friend std::string formatError(const CreateError& error);
+  friend XMLFACTORY_API std::string formatError(const CreateError& error);
 };
 
 namespace detail {
 
 // Keeps the message of an error in UTF-8 too, for `formatError`, when
 // `what()` has text of the document or a key in the locale's encoding.
-struct Utf8Copy {
-  static void set(CreateError& error, std::string message) {
-    error.utf8_.reset(new std::string(std::move(message)));
-  }
+struct XMLFACTORY_API Utf8Copy {
+  static void set(CreateError& error, std::string message);
 };
 
 }  // namespace detail
@@ -224,24 +217,12 @@ constexpr std::string_view to_string(CreateError::Kind kind) noexcept {
 /// message`, followed by "; " and the hint when there is one. The document
 /// is left out when it has no name, and the line and column when it has no
 /// place.
-inline std::string formatError(const CreateError& error) {
-  std::string line = error.document();
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  if (!line.empty()) line += ':';
-  if (error.line() != 0) {
-    line += std::to_string(error.line()) + ':' +
-            std::to_string(error.column()) + ':';
-  }
-  if (!line.empty()) line += ' ';
-  if (error.severity() == CreateError::Severity::kWarning) line += "warning: ";
-  line.append(to_string(error.kind())).append(": ");
-  line.append(error.utf8_ ? *error.utf8_ : std::string(error.what()));
-  if (!error.hint_.empty()) line.append("; ").append(error.hint_);
-  return line;
-}
+XMLFACTORY_API std::string formatError(const CreateError& error);
 
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <errors/create_error.cpp>
+#endif
 
 #endif  // XMLFACTORY_CREATE_ERROR_H_

@@ -12,16 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include <xercesc/sax/Locator.hpp>
-#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/XercesDefs.hpp>
+#include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/attribute_lookup.h>
-#include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/place.h>
-#include <xmlfactory/text/narrow_text.h>
 #include <xmlfactory/value_reader.h>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class Attributes;
+class Locator;
+XERCES_CPP_NAMESPACE_END
 
 namespace xmlfactory {
 
@@ -68,7 +71,7 @@ class ItemCount {
 /// The element whose product is being created: its names, its place, its
 /// parent's product and its attributes, read as typed values. A view, valid
 /// while its creator runs; keep what you need of it, such as its `place()`.
-class Element {
+class XMLFACTORY_API Element {
  public:
   /// Views `attributes` alone: an element without names, depth, place or
   /// parent, as a creator called outside a build sees it.
@@ -91,20 +94,14 @@ class Element {
   std::string_view document() const noexcept { return document_; }
 
   /// Returns the line where the start tag ends, or 0 without a place.
-  std::uint64_t line() const {
-    return locator_ != nullptr ? locator_->getLineNumber() : 0;
-  }
+  std::uint64_t line() const;
 
   /// Returns the column where the start tag ends, or 0 without a place.
-  std::uint64_t column() const {
-    return locator_ != nullptr ? locator_->getColumnNumber() : 0;
-  }
+  std::uint64_t column() const;
 
   /// Returns a copy of the element's place (where its start tag ends), for
   /// a product to keep.
-  Place place() const {
-    return Place{std::string(document_), line(), column()};
-  }
+  Place place() const;
 
   /// Returns the product of the enclosing element, or null for the root.
   /// `P` must be the factory's product type.
@@ -212,20 +209,18 @@ class Element {
   /// attributes among them.
   /// @throws CreateError of kind `kUnknownAttribute`, placed at the element;
   ///   its `hint()` names the closest of `names`.
-  void allowOnly(std::initializer_list<std::u16string_view> names) const {
-    allowOnly(names.begin(), names.end());
-  }
+  void allowOnly(std::initializer_list<std::u16string_view> names) const;
 
   /// Refuses every attribute not named in [`first`, `last`), a range of
   /// names, as `allowOnly(names)` does.
   template <class Iterator>
   void allowOnly(Iterator first, Iterator last) const {
-    const XMLSize_t count = attributes_->getLength();
+    const XMLSize_t count = attributeCount();
     for (XMLSize_t i = 0; i < count; ++i) {
       // An xml: attribute is in the XML namespace, never the element's.
-      const std::u16string_view uri = view(attributes_->getURI(i));
+      const std::u16string_view uri = view(uriAt(i));
       if (!uri.empty() && uri != namespaceUri()) continue;
-      const std::u16string_view local = view(attributes_->getLocalName(i));
+      const std::u16string_view local = view(localNameAt(i));
       bool known = false;
       for (Iterator allowed = first; allowed != last && !known; ++allowed) {
         const detail::AttributeName name{std::u16string_view(*allowed)};
@@ -242,28 +237,26 @@ class Element {
     return text != nullptr ? std::u16string_view(text) : std::u16string_view();
   }
 
-  long indexOf(std::u16string_view name) const {
-    return detail::findAttribute(*attributes_, namespaceUri(), name);
-  }
+  // The attributes' count, and the parts of the one at `at`.
+  XMLSize_t attributeCount() const;
+  const XMLCh* valueAt(XMLSize_t at) const;
+  const XMLCh* qNameAt(XMLSize_t at) const;
+  const XMLCh* localNameAt(XMLSize_t at) const;
+  const XMLCh* uriAt(XMLSize_t at) const;
 
-  long required(std::u16string_view name) const {
-    const long index = indexOf(name);
-    if (index < 0) {
-      fail("Missing attribute.", name, nullptr,
-           CreateError::Kind::kMissingAttribute);
-    }
-    return index;
-  }
+  long indexOf(std::u16string_view name) const;
+
+  long required(std::u16string_view name) const;
 
   // Reads the attribute at `index` with `readValue`; a bad value names the
   // attribute as the document writes it.
   template <class T, class Read>
   T read(long index, const Read& readValue) const {
     const auto at = static_cast<XMLSize_t>(index);
-    const XMLCh* value = attributes_->getValue(at);
+    const XMLCh* value = valueAt(at);
     std::optional<T> result = readValue(std::u16string_view(value));
     if (!result) {
-      fail("Bad value.", view(attributes_->getQName(at)), value,
+      fail("Bad value.", view(qNameAt(at)), value,
            CreateError::Kind::kBadValue);
     }
     return std::move(*result);
@@ -278,17 +271,20 @@ class Element {
     for (Iterator each = first; each != last; ++each) {
       allowed.push_back(detail::AttributeName(*each).local);
     }
-    fail("Unknown attribute.", view(attributes_->getQName(at)),
-         attributes_->getValue(at), CreateError::Kind::kUnknownAttribute,
-         detail::hintFor(view(attributes_->getLocalName(at)), allowed));
+    refuseUnknownAmong(at, allowed);
   }
+
+  // Throws the unknown attribute at `at`, hinted with the closest of
+  // `allowed`.
+  [[noreturn]] void refuseUnknownAmong(
+      XMLSize_t at, const std::vector<std::u16string_view>& allowed) const;
 
   // Reads the attribute at `index` as the value that a name in [`first`,
   // `last`) gives it; a bad value is hinted with the closest names.
   template <class T, class Iterator>
   T readNamed(long index, Iterator first, Iterator last) const {
     const auto at = static_cast<XMLSize_t>(index);
-    const XMLCh* value = attributes_->getValue(at);
+    const XMLCh* value = valueAt(at);
     const std::u16string_view text = detail::trimmed(view(value));
     for (Iterator each = first; each != last; ++each) {
       if (std::u16string_view(each->first) == text) return each->second;
@@ -297,15 +293,15 @@ class Element {
     for (Iterator each = first; each != last; ++each) {
       names.push_back(each->first);
     }
-    fail("Bad value.", view(attributes_->getQName(at)), value,
-         CreateError::Kind::kBadValue, detail::hintFor(text, names));
+    fail("Bad value.", view(qNameAt(at)), value, CreateError::Kind::kBadValue,
+         detail::hintFor(text, names));
   }
 
   // Reads the attribute at `index` as a list of `T` that `count` allows.
   template <class T>
   std::vector<T> readList(long index, ItemCount count) const {
     const auto at = static_cast<XMLSize_t>(index);
-    const XMLCh* value = attributes_->getValue(at);
+    const XMLCh* value = valueAt(at);
     const std::u16string_view text = detail::trimmed(view(value));
     std::vector<T> items;
     for (std::size_t start = 0; !text.empty();) {
@@ -339,34 +335,17 @@ class Element {
 
   // Throws the bad value of the list at `at`, naming `what` and `number`.
   [[noreturn]] void badList(XMLSize_t at, const char* what,
-                            std::size_t number) const {
-    detail::Message message =
-        about("Bad value.", view(attributes_->getQName(at)),
-              attributes_->getValue(at));
-    message << what << number;
-    throw message.error(CreateError::Kind::kBadValue);
-  }
+                            std::size_t number) const;
 
   // The message `what` about the attribute `name`, with its value when it
   // has one.
   detail::Message about(const char* what, std::u16string_view name,
-                        const XMLCh* value) const {
-    detail::Message message(what);
-    message << " : element=" << oneLine(view(qualifiedName_))
-            << " attribute=" << oneLine(name);
-    if (value != nullptr) message << " value=" << oneLine(value);
-    return message;
-  }
+                        const XMLCh* value) const;
 
   // Throws `what` about the attribute `name`, and its value when it has one.
   [[noreturn]] void fail(const char* what, std::u16string_view name,
                          const XMLCh* value, CreateError::Kind kind,
-                         std::string hint = std::string()) const {
-    // The factory places it where the parser stands: at this element.
-    CreateError error = about(what, name, value).error(kind);
-    if (!hint.empty()) detail::ErrorPlace::setHint(error, std::move(hint));
-    throw error;
-  }
+                         std::string hint = std::string()) const;
 
   const xercesc::Attributes* attributes_;
   const XMLCh* qualifiedName_ = nullptr;
@@ -382,7 +361,7 @@ class Element {
 namespace detail {
 
 // Makes the element of a start tag, as the factory sees it.
-struct ElementAccess {
+struct XMLFACTORY_API ElementAccess {
   template <class Product>
   static Element make(const xercesc::Attributes& attributes,
                       const XMLCh* qualifiedName, const XMLCh* namespaceUri,
@@ -415,16 +394,11 @@ struct ElementAccess {
   }
 
   // The index of the attribute `name` of `element`, or -1.
-  static long indexOf(const Element& element, std::u16string_view name) {
-    return element.indexOf(name);
-  }
+  static long indexOf(const Element& element, std::u16string_view name);
 
   // Throws the missing attribute `name` of `element`.
   [[noreturn]] static void missing(const Element& element,
-                                   std::u16string_view name) {
-    element.fail("Missing attribute.", name, nullptr,
-                 CreateError::Kind::kMissingAttribute);
-  }
+                                   std::u16string_view name);
 
   // Reads the attribute at `index` of `element` as `get<T>` does.
   template <class T>
@@ -443,5 +417,9 @@ struct ElementAccess {
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <values/element.cpp>
+#endif
 
 #endif  // XMLFACTORY_ELEMENT_H_

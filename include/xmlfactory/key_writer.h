@@ -7,8 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include <xmlfactory/text/conversion.h>
-#include <xmlfactory/text/utf8.h>
+#include <xmlfactory/config.h>
 
 namespace xmlfactory {
 
@@ -65,13 +64,7 @@ constexpr bool isUtf16Key = std::is_same_v<Key, const char16_t*> ||
 
 // Appends the UTF-16 `key` in UTF-8, as `KeyWriter` writes it otherwise: up
 // to its end or its first zero unit, each line break as a space.
-inline void appendUtf8Key(std::string& out, std::u16string_view key) {
-  std::u16string line(key.substr(0, key.find(u'\0')));
-  for (char16_t& unit : line) {
-    if (Conversion::isLineBreak(unit)) unit = u' ';
-  }
-  out += toUtf8(line);
-}
+XMLFACTORY_API void appendUtf8Key(std::string& out, std::u16string_view key);
 
 }  // namespace detail
 
@@ -122,21 +115,17 @@ struct KeyWriter {
 /// process locale, each line break as a space so that the message stays on
 /// one line.
 template <>
-struct KeyWriter<const char16_t*> {
+struct XMLFACTORY_API KeyWriter<const char16_t*> {
   /// Appends `key` to `out`.
-  static void write(std::string& out, const char16_t* key) {
-    detail::Conversion::append(out, key, true);
-  }
+  static void write(std::string& out, const char16_t* key);
 };
 
 /// Writes a UTF-16 string view key as `KeyWriter<const char16_t*>` writes
 /// its text, up to its end or its first zero unit.
 template <>
-struct KeyWriter<std::u16string_view> {
+struct XMLFACTORY_API KeyWriter<std::u16string_view> {
   /// Appends `key` to `out`.
-  static void write(std::string& out, std::u16string_view key) {
-    detail::Conversion::append(out, key.data(), true, key.data() + key.size());
-  }
+  static void write(std::string& out, std::u16string_view key);
 };
 
 /// Writes a UTF-16 string key as its view is written.
@@ -149,5 +138,9 @@ struct KeyWriter<std::u16string> {
 };
 
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <text/key_writer.cpp>
+#endif
 
 #endif  // XMLFACTORY_KEY_WRITER_H_

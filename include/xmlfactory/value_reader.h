@@ -1,7 +1,6 @@
 #ifndef XMLFACTORY_VALUE_READER_H_
 #define XMLFACTORY_VALUE_READER_H_
 
-#include <charconv>
 #include <cstddef>
 #include <initializer_list>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include <xmlfactory/config.h>
 #include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
 
@@ -110,41 +110,22 @@ constexpr std::size_t numberLength(std::u16string_view text) {
   return i;
 }
 
-// Whether the number in [`first`, `last`), written as numberLength takes
-// it, is below 1 in magnitude, or zero: a floating-point reading out of
-// range is then an underflow, not an overflow.
-inline bool belowOne(const char* first, const char* last) {
-  if (first != last && (*first == '-' || *first == '+')) ++first;
-  long integerDigits = 0;  // from the first that is not zero
-  long fractionZeros = 0;  // before the first digit that is not zero
-  bool fraction = false;
-  bool significant = false;
-  for (; first != last && *first != 'e' && *first != 'E'; ++first) {
-    if (*first == '.') {
-      fraction = true;
-    } else if (significant || *first != '0') {
-      significant = true;
-      if (!fraction) ++integerDigits;
-    } else if (fraction) {
-      ++fractionZeros;
-    }
-  }
-  if (!significant) return true;
-  long exponent = 0;
-  bool negative = false;
-  if (first != last) {
-    ++first;
-    if (first != last && (*first == '-' || *first == '+')) {
-      negative = *first++ == '-';
-    }
-    // A longer exponent says no more: it is out of every range.
-    for (; first != last && exponent < 100000; ++first) {
-      exponent = exponent * 10 + (*first - '0');
-    }
-  }
-  const long order = integerDigits > 0 ? integerDigits - 1 : -fractionZeros - 1;
-  return order + (negative ? -exponent : exponent) < 0;
-}
+// toNumber<T> for each integer and floating-point type: sets `value` and
+// returns true, or returns false.
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, signed char& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, short& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, int& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, long& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, long long& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned char& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned short& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, unsigned long& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text,
+                               unsigned long long& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, float& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, double& value);
+XMLFACTORY_API bool toNumberOf(std::u16string_view text, long double& value);
 
 // Converts `text`, a number as numberLength<T> takes it whole (or `INF`,
 // `+INF`, `-INF` or `NaN` for a floating-point `T`), to `T`. Returns
@@ -153,35 +134,8 @@ inline bool belowOne(const char* first, const char* last) {
 // number too small for `T` reads as zero.
 template <class T>
 std::optional<T> toNumber(std::u16string_view text) {
-  // std::from_chars takes no '+'.
-  if (!text.empty() && text.front() == u'+') text.remove_prefix(1);
-  char buffer[kLongestNumber + 1];
-  std::size_t length = 0;
-  std::size_t i = 0;
-  if (!text.empty() && text.front() == u'-') {
-    buffer[length++] = '-';
-    ++i;
-  }
-  // Leading zeros change nothing; the last one before a point stays.
-  while (i + 1 < text.size() && text[i] == u'0' && text[i + 1] >= u'0' &&
-         text[i + 1] <= u'9') {
-    ++i;
-  }
-  if (text.size() - i > kLongestNumber) return std::nullopt;
-  for (; i < text.size(); ++i) buffer[length++] = static_cast<char>(text[i]);
-  const char* end = buffer + length;
   T value{};
-  std::from_chars_result result{};
-  if constexpr (std::is_floating_point_v<T>) {
-    result = std::from_chars(buffer, end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range && result.ptr == end &&
-        belowOne(buffer, end)) {
-      return buffer[0] == '-' ? -T(0) : T(0);
-    }
-  } else {
-    result = std::from_chars(buffer, end, value, 10);
-  }
-  if (result.ec != std::errc()) return std::nullopt;
+  if (!toNumberOf(text, value)) return std::nullopt;
   return value;
 }
 
@@ -382,5 +336,9 @@ std::optional<std::pair<T, Unit>> readWithUnit(std::u16string_view text,
 }
 
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <values/value_reader.cpp>
+#endif
 
 #endif  // XMLFACTORY_VALUE_READER_H_

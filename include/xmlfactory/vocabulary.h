@@ -1,18 +1,13 @@
 #ifndef XMLFACTORY_VOCABULARY_H_
 #define XMLFACTORY_VOCABULARY_H_
 
-#include <cstddef>
-#include <optional>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include <xmlfactory/config.h>
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/schema_type.h>
-#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 
@@ -45,7 +40,7 @@ struct AttributeDescription {
 
 /// An element key that the factory creates, and what its declaration says
 /// of it; a key registered without a declaration is `open`.
-struct ElementDescription {
+struct XMLFACTORY_API ElementDescription {
   /// The key, as the factory's options form it.
   std::u16string key;
   /// Whether the element was registered without a declaration: then it
@@ -68,24 +63,13 @@ struct ElementDescription {
   std::vector<KeyGroup> groups;
 
   /// Returns whether it takes a child whose key is `child`.
-  bool accepts(std::u16string_view child) const {
-    if (anyChild || open) return true;
-    for (const std::u16string& each : children) {
-      if (each == child) return true;
-    }
-    for (const KeyGroup& group : groups) {
-      for (const std::u16string& each : group.keys) {
-        if (each == child) return true;
-      }
-    }
-    return false;
-  }
+  bool accepts(std::u16string_view child) const;
 };
 
 /// What a factory's elements are, from their declarations: the keys it
 /// creates, in key order, with their attributes, children and text, for a
 /// schema or a reference page to be written from.
-class Vocabulary {
+class XMLFACTORY_API Vocabulary {
  public:
   /// Makes an empty vocabulary whose keys are formed as `keys` says.
   explicit Vocabulary(ElementKey keys = ElementKey::kQualifiedName)
@@ -100,81 +84,36 @@ class Vocabulary {
   }
 
   /// Returns the element of `key`, or null.
-  const ElementDescription* find(std::u16string_view key) const {
-    const auto at = lowerBound(key);
-    return at != elements_.end() && at->key == key ? &*at : nullptr;
-  }
+  const ElementDescription* find(std::u16string_view key) const;
 
   /// Returns every group that an element takes, in name order.
-  std::vector<KeyGroup> groups() const {
-    std::vector<KeyGroup> all;
-    for (const ElementDescription& element : elements_) {
-      for (const KeyGroup& group : element.groups) {
-        std::size_t at = 0;
-        while (at < all.size() && all[at].name < group.name) ++at;
-        if (at == all.size() || all[at].name != group.name) {
-          all.insert(all.begin() + static_cast<std::ptrdiff_t>(at), group);
-        }
-      }
-    }
-    return all;
-  }
+  std::vector<KeyGroup> groups() const;
 
   /// Checks that `element` could be added.
   /// @throws std::invalid_argument when it takes a group of the same name
   ///   as another that it or another element takes, but not with the same
   ///   keys (in any order).
-  void check(const ElementDescription& element) const {
-    for (std::size_t i = 0; i < element.groups.size(); ++i) {
-      const KeyGroup& group = element.groups[i];
-      for (std::size_t j = 0; j < i; ++j) refuseOther(group, element.groups[j]);
-      for (const ElementDescription& other : elements_) {
-        for (const KeyGroup& known : other.groups) refuseOther(group, known);
-      }
-    }
-  }
+  void check(const ElementDescription& element) const;
 
   /// Adds `element`, unless its key is there already; checks it first.
-  bool add(ElementDescription element) {
-    check(element);
-    const auto at = lowerBound(element.key);
-    if (at != elements_.end() && at->key == element.key) return false;
-    elements_.insert(at, std::move(element));
-    return true;
-  }
+  bool add(ElementDescription element);
 
  private:
   // Refuses `group` when `known` has its name and other keys.
-  static void refuseOther(const KeyGroup& group, const KeyGroup& known) {
-    if (known.name != group.name) return;
-    const std::set<std::u16string> keys(group.keys.begin(), group.keys.end());
-    if (std::set<std::u16string>(known.keys.begin(), known.keys.end()) !=
-        keys) {
-      throw std::invalid_argument("KeyGroup: '" + toUtf8(group.name) +
-                                  "' has other keys elsewhere");
-    }
-  }
+  static void refuseOther(const KeyGroup& group, const KeyGroup& known);
 
   // The first element whose key does not order before `key`.
   std::vector<ElementDescription>::const_iterator lowerBound(
-      std::u16string_view key) const {
-    std::size_t low = 0;
-    std::size_t high = elements_.size();
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (elements_[middle].key < key) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    return elements_.begin() + static_cast<std::ptrdiff_t>(low);
-  }
+      std::u16string_view key) const;
 
   ElementKey keys_;
   std::vector<ElementDescription> elements_;
 };
 
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <schema/vocabulary.cpp>
+#endif
 
 #endif  // XMLFACTORY_VOCABULARY_H_

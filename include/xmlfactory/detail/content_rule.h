@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include <xmlfactory/config.h>
 #include <xmlfactory/vocabulary.h>
 
 namespace xmlfactory {
@@ -12,15 +13,9 @@ namespace detail {
 
 // What a declared element takes beside its attributes, as a build checks
 // it: its key, whether it takes text, and the keys of its children.
-class ContentRule {
+class XMLFACTORY_API ContentRule {
  public:
-  explicit ContentRule(const ElementDescription& element)
-      : key_(element.key), text_(element.text), anyChild_(element.anyChild) {
-    keys_.insert(element.children.begin(), element.children.end());
-    for (const KeyGroup& group : element.groups) {
-      keys_.insert(group.keys.begin(), group.keys.end());
-    }
-  }
+  explicit ContentRule(const ElementDescription& element);
 
   // The element's key.
   const std::u16string& key() const noexcept { return key_; }
@@ -29,9 +24,7 @@ class ContentRule {
   bool text() const noexcept { return text_; }
 
   // Whether the element takes a child whose key is `key`.
-  bool accepts(std::u16string_view key) const {
-    return anyChild_ || keys_.find(key) != keys_.end();
-  }
+  bool accepts(std::u16string_view key) const;
 
   // The keys of the children it takes.
   const std::set<std::u16string, std::less<>>& keys() const noexcept {
@@ -47,5 +40,9 @@ class ContentRule {
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <build/content_rule.cpp>
+#endif
 
 #endif  // XMLFACTORY_DETAIL_CONTENT_RULE_H_

@@ -8,12 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/error_place.h>
-#include <xmlfactory/detail/message.h>
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/place.h>
-#include <xmlfactory/text/narrow_text.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -31,23 +29,13 @@ namespace detail {
 // attack). The reader does not say which part of an attribute value an entity
 // gave, so in a document that declares entities every attribute value is
 // charged whole.
-class EntityBudget {
+class XMLFACTORY_API EntityBudget {
  public:
   // Starts a document of `bytes` bytes (0 when unknown: then only the total
   // holds) under `options`; what it produces counts towards `build` too, the
   // units of the build it is part of, which the total holds.
   void start(const FactoryOptions& options, std::uint64_t bytes,
-             std::uint64_t& build) {
-    build_ = &build;
-    total_ = options.maxEntityBytes;
-    ratio_ = options.maxEntityRatio;
-    threshold_ = options.entityRatioThreshold;
-    bytes_ = bytes;
-    produced_ = 0;
-    depth_ = 0;
-    deepest_ = 0;
-    entities_.clear();
-  }
+             std::uint64_t& build);
 
   // Whether the document declared an entity.
   bool active() const noexcept { return !entities_.empty(); }
@@ -59,32 +47,17 @@ class EntityBudget {
   // Declares the entity `name` with the replacement text `value`, at
   // `place`. The first declaration binds, as the reader keeps it.
   void declare(std::u16string_view name, std::u16string_view value,
-               Place place) {
-    const auto [at, added] = entities_.try_emplace(
-        std::u16string(name), Entity{std::u16string(value), std::move(place)});
-    if (added) check(at->first, at->second);
-  }
+               Place place);
 
   // Reckons the size of each entity, once all are declared.
   // @throws CreateError of kind `kEntityExpansion`, placed at the
   //   declaration of the first entity whose size is past a limit.
-  void endDeclarations() {
-    // Sizes reckoned at the declarations took later ones as written.
-    for (auto& [name, entity] : entities_) entity.sized = false;
-    deepest_ = 0;
-    for (auto& [name, entity] : entities_) check(name, entity);
-  }
+  void endDeclarations();
 
   // Charges a reference to `name` in content, before it is expanded; a
   // reference within an entity was charged with it.
   // @throws CreateError of kind `kEntityExpansion` past a limit.
-  void enter(std::u16string_view name) {
-    if (depth_++ > 0) return;
-    const auto found = entities_.find(name);
-    // The external subset and undeclared names produce nothing here.
-    if (found == entities_.end()) return;
-    charge(found->first, found->second.size);
-  }
+  void enter(std::u16string_view name);
 
   // Ends the reference that `enter` began.
   void leave() noexcept {
@@ -106,109 +79,24 @@ class EntityBudget {
     bool sizing = false;
   };
 
-  void check(const std::u16string& name, Entity& entity) {
-    const std::uint64_t size = sizeOf(entity);
-    if (size > total_ || pastRatio(size)) {
-      CreateError error = refusal(name, size > total_);
-      ErrorPlace::set(error, entity.place.document, entity.place.line,
-                      entity.place.column);
-      throw error;
-    }
-  }
+  void check(const std::u16string& name, Entity& entity);
 
   // `size` and `piece`, at most one past the total (or the most there is).
-  std::uint64_t plus(std::uint64_t size, std::uint64_t piece) const {
-    const std::uint64_t cap = total_ == UINT64_MAX ? total_ : total_ + 1;
-    return piece >= cap - size ? cap : size + piece;
-  }
+  std::uint64_t plus(std::uint64_t size, std::uint64_t piece) const;
 
   // The size of `entity`'s expansion, each reference in it counted as the
   // size of its entity, at most one past the total. A reference that the
   // reader will refuse (undeclared, or to itself) counts as written.
-  std::uint64_t sizeOf(Entity& root) {
-    if (root.sized || root.sizing) return root.size;
-    struct Step {
-      Entity* entity;
-      std::size_t at;
-      std::uint64_t size;
-      std::size_t depth;  // the deepest of the references in it so far
-    };
-    std::vector<Step> steps{{&root, 0, 0, 0}};
-    root.sizing = true;
-    while (!steps.empty()) {
-      Step& step = steps.back();
-      const std::u16string& value = step.entity->value;
-      Entity* inner = nullptr;
-      while (step.at < value.size() && step.size <= total_) {
-        std::uint64_t piece = 1;
-        std::size_t next = step.at + 1;
-        if (value[step.at] == u'&' && next < value.size() &&
-            value[next] != u'#') {
-          // A name holds no '&': each character is looked at twice at most.
-          const std::size_t end = value.find_first_of(u";&", next);
-          if (end != std::u16string::npos && value[end] == u';') {
-            const std::u16string_view name(value.data() + next, end - next);
-            const auto found = entities_.find(name);
-            if (found != entities_.end() && !found->second.sizing) {
-              if (!found->second.sized) {
-                inner = &found->second;
-                break;
-              }
-              piece = found->second.size;
-              if (found->second.depth > step.depth) {
-                step.depth = found->second.depth;
-              }
-            } else {
-              piece = end - step.at + 1;
-            }
-            next = end + 1;
-          }
-        }
-        step.size = plus(step.size, piece);
-        step.at = next;
-      }
-      if (inner != nullptr) {
-        inner->sizing = true;
-        steps.push_back({inner, 0, 0, 0});
-        continue;
-      }
-      step.entity->sizing = false;
-      step.entity->sized = true;
-      step.entity->size = step.size;
-      step.entity->depth = step.depth + 1;
-      if (step.entity->depth > deepest_) deepest_ = step.entity->depth;
-      steps.pop_back();
-    }
-    return root.size;
-  }
+  std::uint64_t sizeOf(Entity& root);
 
   // Whether `produced` units are past the ratio, once past the threshold.
-  bool pastRatio(std::uint64_t produced) const noexcept {
-    if (bytes_ == 0 || produced <= threshold_) return false;
-    // At most `ratio_` times the bytes: equal holds.
-    return ratio_ == 0 || produced / ratio_ > bytes_ ||
-           (produced / ratio_ == bytes_ && produced % ratio_ != 0);
-  }
+  bool pastRatio(std::uint64_t produced) const noexcept;
 
-  void charge(std::u16string_view name, std::uint64_t units) {
-    produced_ = units > UINT64_MAX - produced_ ? UINT64_MAX : produced_ + units;
-    *build_ = units > UINT64_MAX - *build_ ? UINT64_MAX : *build_ + units;
-    if (*build_ > total_) throw refusal(name, true);
-    if (pastRatio(produced_)) throw refusal(name, false);
-  }
+  void charge(std::u16string_view name, std::uint64_t units);
 
   // The refusal of the expansion of `name` (none for attribute text): past
   // the total, or else past the ratio.
-  CreateError refusal(std::u16string_view name, bool overTotal) const {
-    Message message("Entity expansion too large. :");
-    if (!name.empty()) message << " name=" << oneLine(name);
-    if (overTotal) {
-      message << " limit=" << total_;
-    } else {
-      message << " ratio=" << ratio_;
-    }
-    return message.error(CreateError::Kind::kEntityExpansion);
-  }
+  CreateError refusal(std::u16string_view name, bool overTotal) const;
 
   std::uint64_t total_ = 0;
   std::uint64_t ratio_ = 0;
@@ -223,5 +111,9 @@ class EntityBudget {
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <input/entity_budget.cpp>
+#endif
 
 #endif  // XMLFACTORY_DETAIL_ENTITY_BUDGET_H_

@@ -2,15 +2,16 @@
 #define XMLFACTORY_DETAIL_ERROR_LIST_H_
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <xercesc/sax/Locator.hpp>
+#include <xercesc/util/XercesDefs.hpp>
+#include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/error_place.h>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class Locator;
+XERCES_CPP_NAMESPACE_END
 
 namespace xmlfactory {
 namespace detail {
@@ -42,16 +43,10 @@ constexpr bool isContentError(CreateError::Kind kind) {
 // of content, whose list, when it is the failure of a build within this one,
 // holds errors of content alone. An error of the form of a document or of a
 // limit ends the list, wherever it stands in it.
-inline bool goesOn(const CreateError& error) {
-  if (!isContentError(error.kind())) return false;
-  for (const CreateError& listed : error.errors()) {
-    if (!isContentError(listed.kind())) return false;
-  }
-  return true;
-}
+XMLFACTORY_API bool goesOn(const CreateError& error);
 
 // The errors of content that one build has collected, up to `limit`.
-class ErrorList {
+class XMLFACTORY_API ErrorList {
  public:
   explicit ErrorList(std::size_t limit = 1) : limit_(limit) {}
 
@@ -78,55 +73,17 @@ class ErrorList {
   bool empty() const { return errors.empty(); }
 
   // Cuts the list that `error` brings to the limit.
-  void cap(CreateError& error) const {
-    const std::size_t most = limit_ > 1 ? limit_ : 1;
-    if (error.errors().size() <= most) return;
-    if (most == 1) {
-      ErrorPlace::attach(error, nullptr);
-      return;
-    }
-    std::vector<CreateError> listed = error.errors();
-    while (listed.size() > most) listed.pop_back();
-    ErrorPlace::attach(error,
-                       std::shared_ptr<const std::vector<CreateError>>(
-                           new std::vector<CreateError>(std::move(listed))));
-  }
+  void cap(CreateError& error) const;
 
   // The error that ends the build: the first error kept, listing every
   // error kept and then `last`, the one that ended the parse, if any, with
   // the errors it lists; no more than the limit in all.
-  CreateError finish(const CreateError* last) {
-    if (last != nullptr) {
-      for (const CreateError& each : last->errors()) {
-        if (errors.size() >= limit_) break;
-        errors.push_back(each);
-      }
-    }
-    CreateError first = errors.front();
-    ErrorPlace::attach(first,
-                       std::shared_ptr<const std::vector<CreateError>>(
-                           new std::vector<CreateError>(std::move(errors))));
-    errors.clear();
-    return first;
-  }
+  CreateError finish(const CreateError* last);
 
  private:
   // Keeps `error`, which `attempt` caught, or rethrows it.
   void keep(CreateError& error, const xercesc::Locator* locator,
-            const std::string& document) {
-    if (limit_ <= 1 || !goesOn(error)) throw;
-    ErrorPlace::place(error, locator, document);
-    std::vector<CreateError> listed = error.errors();
-    if (errors.size() + listed.size() >= limit_) throw;
-    // Room for them all first, twice as much when it runs out, so that
-    // keeping n errors moves O(n) of them.
-    const std::size_t needed = errors.size() + listed.size();
-    if (needed > errors.capacity()) {
-      errors.reserve(needed > 2 * errors.capacity() ? needed
-                                                    : 2 * errors.capacity());
-    }
-    for (CreateError& each : listed) errors.push_back(std::move(each));
-  }
+            const std::string& document);
 
   std::size_t limit_;
   std::vector<CreateError> errors;
@@ -134,5 +91,9 @@ class ErrorList {
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <errors/error_list.cpp>
+#endif
 
 #endif  // XMLFACTORY_DETAIL_ERROR_LIST_H_

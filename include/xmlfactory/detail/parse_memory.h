@@ -3,12 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 #include <xercesc/framework/MemoryManager.hpp>
-#include <xercesc/sax/Locator.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
+#include <xmlfactory/config.h>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class Locator;
+XERCES_CPP_NAMESPACE_END
 
 namespace xmlfactory {
 namespace detail {
@@ -16,25 +17,17 @@ namespace detail {
 // The memory of one parse. The parser loses some blocks on its error paths
 // (a content model it was scanning, the reader of a document it cannot
 // read); they are freed when the parse's memory is destroyed.
-class ParseMemory : public xercesc::MemoryManager {
+class XMLFACTORY_API ParseMemory : public xercesc::MemoryManager {
  public:
   ParseMemory() = default;
   ParseMemory(const ParseMemory&) = delete;
   ParseMemory& operator=(const ParseMemory&) = delete;
 
   // Frees every block still allocated.
-  ~ParseMemory() override {
-    while (blocks.next != &blocks) {
-      Header* header = blocks.next;
-      unlink(header);
-      ::operator delete(header);
-    }
-  }
+  ~ParseMemory() override;
 
   // Exceptions may outlive the parse, so they use the global memory.
-  xercesc::MemoryManager* getExceptionMemoryManager() override {
-    return xercesc::XMLPlatformUtils::fgMemoryManager;
-  }
+  xercesc::MemoryManager* getExceptionMemoryManager() override;
 
   // Refuses every block larger than `bytes` from now on, as if memory ran
   // out, noting where `watch`'s locator stood: no single value the parser
@@ -45,19 +38,10 @@ class ParseMemory : public xercesc::MemoryManager {
   // what they are now by more than `bytes`, as `limitBlocks` refuses one:
   // the values the parser builds before it reports them are held to it
   // together.
-  void limitGrowth(std::size_t bytes) noexcept {
-    ceiling = bytes > SIZE_MAX - held ? SIZE_MAX : held + bytes;
-  }
+  void limitGrowth(std::size_t bytes) noexcept;
 
   // Watches `locator` for where a block is refused, and forgets any refusal.
-  void watch(const xercesc::Locator* locator) noexcept {
-    largest = SIZE_MAX;
-    ceiling = SIZE_MAX;
-    where = locator;
-    refusedLine = 0;
-    refusedColumn = 0;
-    refused = false;
-  }
+  void watch(const xercesc::Locator* locator) noexcept;
 
   // Whether a block was refused for its size, and where the parser stood.
   bool refusedBlock() const noexcept { return refused; }
@@ -66,36 +50,10 @@ class ParseMemory : public xercesc::MemoryManager {
 
   // Allocates `size` bytes, as the parser's own manager would.
   // A size that leaves no room for the header is more than there is.
-  void* allocate(XMLSize_t size) override {
-    // The bytes held never pass the ceiling: the difference cannot wrap.
-    if (size > largest || size > ceiling - held) {
-      refused = true;
-      if (where != nullptr) {
-        refusedLine = where->getLineNumber();
-        refusedColumn = where->getColumnNumber();
-      }
-      throw xercesc::OutOfMemoryException();
-    }
-    if (size > SIZE_MAX - sizeof(Header)) {
-      throw xercesc::OutOfMemoryException();
-    }
-    void* raw = ::operator new(sizeof(Header) + size, std::nothrow);
-    if (raw == nullptr) throw xercesc::OutOfMemoryException();
-    Header* header = new (raw) Header{&blocks, blocks.next, size};
-    blocks.next->previous = header;
-    blocks.next = header;
-    held += size;
-    return header + 1;
-  }
+  void* allocate(XMLSize_t size) override;
 
   // Frees a block that `allocate` returned.
-  void deallocate(void* block) override {
-    if (block == nullptr) return;
-    Header* header = static_cast<Header*>(block) - 1;
-    held -= header->size;
-    unlink(header);
-    ::operator delete(header);
-  }
+  void deallocate(void* block) override;
 
  private:
   // Links each block into a list, in front of the bytes the parser gets, so
@@ -126,5 +84,9 @@ class ParseMemory : public xercesc::MemoryManager {
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <input/parse_memory.cpp>
+#endif
 
 #endif  // XMLFACTORY_DETAIL_PARSE_MEMORY_H_

@@ -3,18 +3,18 @@
 
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <optional>
 #include <string>
 
-#include <xercesc/sax/Locator.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XercesDefs.hpp>
+#include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/error_list.h>
-#include <xmlfactory/detail/message.h>
-#include <xmlfactory/text/narrow_text.h>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class Locator;
+class SAXParseException;
+XERCES_CPP_NAMESPACE_END
 
 namespace xmlfactory {
 namespace detail {
@@ -27,71 +27,27 @@ struct ParseStopped {};
 // Why a parse stopped: an exception from code outside the library, running
 // out of memory, or an error the parser reported (the last one, when it did
 // not stop), and its translation into what the build throws.
-class StopReason {
+class XMLFACTORY_API StopReason {
  public:
   // Keeps the exception in flight, thrown by a callback where `locator`
   // stands in `document`: a CreateError without a place is placed there,
   // and so is running out of memory.
   void keepCurrent(const xercesc::Locator* locator,
-                   const std::string& document) noexcept {
-    try {
-      throw;
-    } catch (CreateError& error) {
-      try {
-        ErrorPlace::place(error, locator, document);
-        thrown_ = std::current_exception();
-      } catch (...) {
-        outOfMemoryAt(locator);
-      }
-    } catch (const xercesc::OutOfMemoryException&) {
-      outOfMemoryAt(locator);
-    } catch (const std::bad_alloc&) {
-      outOfMemoryAt(locator);
-    } catch (...) {
-      thrown_ = std::current_exception();
-    }
-  }
+                   const std::string& document) noexcept;
 
   // Keeps the exception that left the parser itself.
-  void keepParserFailure() noexcept {
-    try {
-      throw;
-    } catch (const ParseStopped&) {
-    } catch (const xercesc::OutOfMemoryException&) {
-      outOfMemory_ = true;
-    } catch (const std::bad_alloc&) {
-      outOfMemory_ = true;
-    } catch (const xercesc::XMLException& error) {
-      keepReport("XMLException : ", error.getMessage(), 0, 0, "",
-                 CreateError::Kind::kParserFailure);
-    } catch (const xercesc::SAXParseException& error) {
-      keepReport(error, document_ != nullptr ? *document_ : std::string());
-    } catch (...) {
-      thrown_ = std::current_exception();
-    }
-  }
+  void keepParserFailure() noexcept;
 
   // Keeps an error or warning that the parser reports for `document`.
   void keepReport(const xercesc::SAXParseException& report,
-                  const std::string& document) noexcept {
-    keepReport("SAXParseException : ", report.getMessage(),
-               report.getLineNumber(), report.getColumnNumber(), document,
-               CreateError::Kind::kParseError);
-  }
+                  const std::string& document) noexcept;
 
   // Forgets the error or warning kept from the parser's reports, for a
   // parse that read its document to the end: it did not stop the parse.
   void forgetReport() noexcept { parserError_.reset(); }
 
   // Keeps `error` as the cause, instead of running out of memory.
-  void keepInstead(const CreateError& error) noexcept {
-    try {
-      thrown_ = std::make_exception_ptr(error);
-      outOfMemory_ = false;
-    } catch (...) {
-      outOfMemory_ = true;
-    }
-  }
+  void keepInstead(const CreateError& error) noexcept;
 
   // Names the document whose parse this is, for the parser's errors.
   void setDocument(const std::string& document) noexcept {
@@ -103,63 +59,16 @@ class StopReason {
   // Running out of memory is "Out of memory", even while the list is made.
   // `outOfMemory` is made in advance, so that throwing it needs no memory.
   [[noreturn]] void raise(ErrorList& errors,
-                          const CreateError& outOfMemory) const {
-    try {
-      raiseListed(errors);
-    } catch (const std::bad_alloc&) {
-      throw outOfMemory;
-    }
-  }
+                          const CreateError& outOfMemory) const;
 
  private:
-  [[noreturn]] void raiseListed(ErrorList& errors) const {
-    if (outOfMemory_) {
-      const CreateError error("Out of memory", line_ != 0 ? *document_ : "",
-                              line_, column_, CreateError::Kind::kOutOfMemory);
-      if (errors.empty()) throw error;
-      throw errors.finish(&error);
-    }
-    if (thrown_) {
-      try {
-        std::rethrow_exception(thrown_);
-      } catch (CreateError& error) {
-        // A list that another build brings holds no more than the limit.
-        if (errors.empty()) {
-          errors.cap(error);
-          throw;
-        }
-        throw errors.finish(&error);
-      }
-    }
-    if (parserError_) {
-      if (errors.empty()) throw *parserError_;
-      throw errors.finish(&*parserError_);
-    }
-    if (!errors.empty()) throw errors.finish(nullptr);
-    // The parser stopped without saying why.
-    throw CreateError("Error in Construction",
-                      CreateError::Kind::kConstruction);
-  }
+  [[noreturn]] void raiseListed(ErrorList& errors) const;
 
   void keepReport(const char* prefix, const XMLCh* message, XMLFileLoc line,
                   XMLFileLoc column, const std::string& document,
-                  CreateError::Kind kind) noexcept {
-    try {
-      parserError_.reset();
-      parserError_.emplace((Message(prefix) << oneLine(message)).error(kind));
-      if (line != 0) ErrorPlace::set(*parserError_, document, line, column);
-    } catch (...) {
-      outOfMemory_ = true;
-    }
-  }
+                  CreateError::Kind kind) noexcept;
 
-  void outOfMemoryAt(const xercesc::Locator* locator) noexcept {
-    outOfMemory_ = true;
-    if (locator != nullptr && document_ != nullptr) {
-      line_ = locator->getLineNumber();
-      column_ = locator->getColumnNumber();
-    }
-  }
+  void outOfMemoryAt(const xercesc::Locator* locator) noexcept;
 
   const std::string* document_ = nullptr;
   std::exception_ptr thrown_;
@@ -171,5 +80,9 @@ class StopReason {
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <errors/stop_reason.cpp>
+#endif
 
 #endif  // XMLFACTORY_DETAIL_STOP_REASON_H_

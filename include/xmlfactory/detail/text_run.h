@@ -7,11 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/XercesDefs.hpp>
+#include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/factory_options.h>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class Locator;
+XERCES_CPP_NAMESPACE_END
 
 namespace xmlfactory {
 namespace detail {
@@ -22,7 +26,7 @@ namespace detail {
 // kept in pieces of at most kPiece units, joined once when it is flushed.
 // A blank start, while blanks are skipped, is held as (unit, count) pairs,
 // so that a run that stays blank is never held.
-class TextRun {
+class XMLFACTORY_API TextRun {
  public:
   // Gathers `length` more units, as `mode` says, up to `limit` units; of a
   // run beyond the limit nothing more is held, and it is refused when
@@ -30,33 +34,7 @@ class TextRun {
   // passed in registers: the caller's test for text off then needs no
   // stack frame.)
   void gather(const XMLCh* chars, std::size_t length, TextRuns mode,
-              std::size_t limit, const xercesc::Locator& end) {
-    length_ += length;
-    endLine_ = end.getLineNumber();
-    endColumn_ = end.getColumnNumber();
-    if (length_ > limit) {
-      release();
-      return;
-    }
-    if (mode == TextRuns::kNonBlank && text_.empty()) {
-      std::size_t blank = 0;
-      for (; blank < length && isBlank(chars[blank]); ++blank) {
-        if (!blanks_.empty() && blanks_.back().first == chars[blank]) {
-          ++blanks_.back().second;
-        } else if (blanks_.size() < kBlankPairs) {
-          blanks_.emplace_back(chars[blank], 1);
-        } else {
-          break;  // a blank start that changes this often is held as text
-        }
-      }
-      if (blank == length) return;
-      for (const auto& [unit, count] : blanks_) hold(nullptr, unit, count);
-      blanks_.clear();
-      chars += blank;
-      length -= blank;
-    }
-    hold(chars, 0, length);
-  }
+              std::size_t limit, const xercesc::Locator& end);
 
   // Hands the run to `deliver`, unless it is empty or, as `mode` says, a
   // blank run that is skipped; then lets it go, even when `deliver` throws.
@@ -110,43 +88,16 @@ class TextRun {
 
   // Holds `length` more units: those of `chars`, or `unit` repeated when
   // `chars` is null.
-  void hold(const XMLCh* chars, XMLCh unit, std::size_t length) {
-    while (length > 0) {
-      std::basic_string<XMLCh>& piece =
-          pieces_.empty() ? text_ : pieces_.back();
-      if (piece.size() == kPiece) {
-        pieces_.emplace_back().reserve(kPiece);
-        continue;
-      }
-      const std::size_t room = kPiece - piece.size();
-      const std::size_t count = length < room ? length : room;
-      if (chars != nullptr) {
-        piece.append(chars, count);
-        chars += count;
-      } else {
-        piece.append(count, unit);
-      }
-      length -= count;
-    }
-  }
+  void hold(const XMLCh* chars, XMLCh unit, std::size_t length);
 
   // Lets go of what is held, and of its memory.
-  void release() noexcept {
-    std::basic_string<XMLCh>().swap(text_);
-    pieces_.clear();
-    blanks_.clear();
-  }
+  void release() noexcept;
 
   static bool isBlank(XMLCh c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
   }
 
-  static bool isBlank(const std::basic_string<XMLCh>& text) {
-    for (const XMLCh c : text) {
-      if (!isBlank(c)) return false;
-    }
-    return true;
-  }
+  static bool isBlank(const std::basic_string<XMLCh>& text);
 
   std::size_t length_ = 0;
   std::basic_string<XMLCh> text_;
@@ -158,5 +109,9 @@ class TextRun {
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <build/text_run.cpp>
+#endif
 
 #endif  // XMLFACTORY_DETAIL_TEXT_RUN_H_

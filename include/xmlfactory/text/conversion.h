@@ -3,16 +3,17 @@
 
 #include <climits>
 #include <cstddef>
-#include <cstdlib>
 #include <iosfwd>
 #include <string>
+
+#include <xmlfactory/config.h>
 
 namespace xmlfactory {
 namespace detail {
 
 // Converts UTF-16 text to the multibyte encoding of the process locale in
 // pieces that fit on the stack, so that writing text needs no heap memory.
-struct Conversion {
+struct XMLFACTORY_API Conversion {
   // The number of characters converted in one piece.
   static constexpr std::size_t kPieceCharacters = 64;
   // Room enough for one converted piece and its terminating zero.
@@ -25,16 +26,7 @@ struct Conversion {
   // break (CR, LF, U+0085, U+2028, U+2029) becomes one space. The text ends
   // at its first zero unit, or at `end` when given.
   static std::size_t convertPiece(const char16_t*& text, char* out,
-                                  bool oneLine, const char16_t* end = nullptr) {
-    wchar_t chunk[kPieceCharacters + 1];
-    const std::size_t characters = widen(text, end, chunk, oneLine);
-    std::size_t written = std::wcstombs(out, chunk, kPieceBytes);
-    if (written == static_cast<std::size_t>(-1)) {
-      written = convertEach(chunk, characters, out);
-    }
-    out[written] = '\0';
-    return written;
-  }
+                                  bool oneLine, const char16_t* end = nullptr);
 
   // Writes `text` up to its first zero unit, or up to `end` when given, to
   // the narrow stream `out` piece by piece. A template, so that only a
@@ -53,12 +45,7 @@ struct Conversion {
   // `out`.
   // @throws std::bad_alloc when `out` cannot grow.
   static void append(std::string& out, const char16_t* text, bool oneLine,
-                     const char16_t* end = nullptr) {
-    char piece[kPieceBytes];
-    while (text != end && *text != 0) {
-      out.append(piece, convertPiece(text, piece, oneLine, end));
-    }
-  }
+                     const char16_t* end = nullptr);
 
   // Whether `unit` is a line break, which a line of its own writes as a
   // space.
@@ -73,47 +60,19 @@ struct Conversion {
   // one character; a lone surrogate can be represented by no encoding and
   // becomes '?' at once.
   static std::size_t widen(const char16_t*& text, const char16_t* end,
-                           wchar_t* chunk, bool oneLine) {
-    std::size_t characters = 0;
-    for (; text != end && *text != 0 && characters < kPieceCharacters; ++text) {
-      const char16_t unit = *text;
-      if ((unit & 0xF800) != 0xD800) {
-        chunk[characters++] =
-            oneLine && isLineBreak(unit) ? L' ' : static_cast<wchar_t>(unit);
-      } else if (unit <= 0xDBFF && text + 1 != end &&
-                 (text[1] & 0xFC00) == 0xDC00) {
-        chunk[characters++] = static_cast<wchar_t>(
-            0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00));
-        ++text;
-      } else {
-        chunk[characters++] = L'?';
-      }
-    }
-    chunk[characters] = L'\0';
-    return characters;
-  }
+                           wchar_t* chunk, bool oneLine);
 
   // Converts character by character, writing '?' for each character that the
   // locale cannot represent. Returns the number of bytes written.
   static std::size_t convertEach(const wchar_t* chunk, std::size_t characters,
-                                 char* out) {
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < characters; ++i) {
-      const wchar_t one[] = {chunk[i], L'\0'};
-      char converted[MB_LEN_MAX + 1];
-      const std::size_t length =
-          std::wcstombs(converted, one, sizeof converted);
-      if (length == static_cast<std::size_t>(-1)) {
-        out[written++] = '?';
-      } else {
-        for (std::size_t j = 0; j < length; ++j) out[written++] = converted[j];
-      }
-    }
-    return written;
-  }
+                                 char* out);
 };
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <text/conversion.cpp>
+#endif
 
 #endif  // XMLFACTORY_TEXT_CONVERSION_H_

@@ -1,8 +1,6 @@
 #ifndef XMLFACTORY_TEXT_NARROW_TEXT_H_
 #define XMLFACTORY_TEXT_NARROW_TEXT_H_
 
-#include <cstddef>
-#include <cstdlib>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -10,8 +8,8 @@
 #include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>
+#include <xmlfactory/config.h>
 #include <xmlfactory/text/conversion.h>
-#include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 
@@ -19,26 +17,13 @@ static_assert(std::is_same_v<XMLCh, char16_t>,
               "xmlfactory needs Xerces-C built with char16_t as XMLCh");
 
 /// The bytes of an XMLCh text in the multibyte encoding of the process locale.
-class NarrowText {
+class XMLFACTORY_API NarrowText {
  public:
   /// Converts `text` up to its first zero unit.
-  explicit NarrowText(const XMLCh* text)
-      : bytes(std::char_traits<XMLCh>::length(text) * MB_CUR_MAX + 1) {
-    std::size_t written = 0;
-    char piece[detail::Conversion::kPieceBytes];
-    while (*text != 0) {
-      const std::size_t length =
-          detail::Conversion::convertPiece(text, piece, false);
-      std::char_traits<char>::copy(bytes.data() + written, piece, length);
-      written += length;
-    }
-    bytes.resize(written + 1);
-    bytes[written] = '\0';
-  }
+  explicit NarrowText(const XMLCh* text);
 
   /// Converts the string up to its first zero unit.
-  explicit NarrowText(const std::basic_string<XMLCh>& text)
-      : NarrowText(text.c_str()) {}
+  explicit NarrowText(const std::basic_string<XMLCh>& text);
 
   /// Returns the converted text, zero-terminated.
   const char* c_str() const { return bytes.data(); }
@@ -50,7 +35,7 @@ class NarrowText {
 /// An XMLCh text on its way to a narrow stream; made by `narrow` and
 /// `oneLine`, and written at once by `operator<<`. It refers to the text and
 /// does not copy it.
-class NarrowView {
+class XMLFACTORY_API NarrowView {
  public:
   /// Refers to `text` up to its first zero unit, or up to `end` when given;
   /// with `oneLine`, its line breaks are written as spaces.
@@ -80,34 +65,11 @@ class NarrowView {
   /// Appends the text to `bytes` in UTF-8, whatever the locale, on one line
   /// when it is marked so.
   /// @throws std::bad_alloc when `bytes` cannot grow.
-  void appendUtf8To(std::string& bytes) const {
-    const XMLCh* end = text_;
-    while (end != end_ && *end != 0) ++end;
-    const std::size_t start = bytes.size();
-    bytes += toUtf8(
-        std::u16string_view(text_, static_cast<std::size_t>(end - text_)));
-    if (!oneLine_) return;
-    for (std::size_t i = start; i < bytes.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(bytes[i]);
-      if (c == '\r' || c == '\n') {
-        bytes[i] = ' ';
-      } else if (c == 0xC2 && i + 1 < bytes.size() &&
-                 static_cast<unsigned char>(bytes[i + 1]) == 0x85) {
-        bytes.replace(i, 2, " ");  // U+0085
-      } else if (c == 0xE2 && i + 2 < bytes.size() &&
-                 static_cast<unsigned char>(bytes[i + 1]) == 0x80 &&
-                 (static_cast<unsigned char>(bytes[i + 2]) == 0xA8 ||
-                  static_cast<unsigned char>(bytes[i + 2]) == 0xA9)) {
-        bytes.replace(i, 3, " ");  // U+2028, U+2029
-      }
-    }
-  }
+  void appendUtf8To(std::string& bytes) const;
 
   /// Appends the text to `bytes`, converted as `operator<<` writes it.
   /// @throws std::bad_alloc when `bytes` cannot grow.
-  void appendTo(std::string& bytes) const {
-    detail::Conversion::append(bytes, text_, oneLine_, end_);
-  }
+  void appendTo(std::string& bytes) const;
 
  private:
   const XMLCh* text_;
@@ -146,5 +108,9 @@ constexpr NarrowView oneLine(std::u16string_view text) noexcept {
 }
 
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <text/narrow_text.cpp>
+#endif
 
 #endif  // XMLFACTORY_TEXT_NARROW_TEXT_H_

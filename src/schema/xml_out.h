@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_DETAIL_XML_OUT_H_
-#define XMLFACTORY_DETAIL_XML_OUT_H_
+#ifndef XMLFACTORY_SRC_SCHEMA_XML_OUT_H_
+#define XMLFACTORY_SRC_SCHEMA_XML_OUT_H_
 
 #include <cstddef>
 #include <string>
@@ -184,4 +184,4 @@ class XmlOut {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_XML_OUT_H_
+#endif  // XMLFACTORY_SRC_SCHEMA_XML_OUT_H_

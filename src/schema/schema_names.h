@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_DETAIL_SCHEMA_NAMES_H_
-#define XMLFACTORY_DETAIL_SCHEMA_NAMES_H_
+#ifndef XMLFACTORY_SRC_SCHEMA_SCHEMA_NAMES_H_
+#define XMLFACTORY_SRC_SCHEMA_SCHEMA_NAMES_H_
 
 #include <algorithm>
 #include <set>
@@ -152,4 +152,4 @@ class UniqueNames {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_SCHEMA_NAMES_H_
+#endif  // XMLFACTORY_SRC_SCHEMA_SCHEMA_NAMES_H_
