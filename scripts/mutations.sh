@@ -35,9 +35,9 @@ freed: the bytes held go down|include/xmlfactory/detail/parse_memory.h|default|h
 external DTD ignored: an undeclared entity ends the parse|include/xmlfactory/detail/reader.h|default|ScannerAccess::takeAsStandalone\(scanner_\);|
 default namespace: unqualified elements take it|include/xmlfactory/detail/build_state.h|default|if \(\*uri == 0 && !defaultNamespace\.empty\(\)\) \{|if (false) {
 default namespace: only under namespace keys|include/xmlfactory/detail/build_state.h|default|if \(!defaultNamespace\.empty\(\) && settings\.keys != ElementKey::kNamespace\) \{|if (false) {
-refusal: external entity declaration|include/xmlfactory/detail/relay.h|default|(externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1 static_cast<void>(name);
+refusal: external entity declaration|include/xmlfactory/detail/build_state.h|default|(Relay::externalEntityDecl\([^{]*\{)\s*state\.guarded\(\[&\] \{ state\.refuseEntity\(name\); \}\);|\1 static_cast<void>(name);
 refusal: parser not started|include/xmlfactory/detail/build_state.h|default|if \(xercesc::XMLPlatformUtils::fgMemoryManager == nullptr\) \{|if (false) {
-refusal: not well-formed|include/xmlfactory/detail/relay.h|default|state\.stopAt\(exception\);|(void)exception;
+refusal: not well-formed|include/xmlfactory/detail/build_state.h|default|state\.stopAt\(exception\);|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
 refusal: nullptr as a creator|include/xmlfactory/factory_using_xml.h|default|bool addCreator\(std::nullptr_t\) \{ return false; \}|bool addCreator(std::nullptr_t) { return true; }
@@ -57,7 +57,7 @@ readers: a new one after a DOCTYPE|include/xmlfactory/detail/parser_pool.h|defau
 readers: a DOCTYPE noted|include/xmlfactory/detail/build_state.h|default|parsers\.at\(level - 1\)\.readDtd = true;|
 readers: declarations let go before the reader goes|include/xmlfactory/detail/parser_pool.h|default|if \(parser\.readDtd && !orphanDeclarations\(\*parser\.reader\)\) \{|if (false) {
 readers: the DTD's grammar orphaned|include/xmlfactory/detail/reader.h|default|if \(resolver->getGrammar\(key\) != nullptr\) resolver->orphanGrammar\(key\);|(void)resolver; (void)key;
-strings: read where they lie|include/xmlfactory/factory_using_xml.h|default|source\.setCopyBufToStream\(false\);|
+strings: read where they lie|include/xmlfactory/detail/build_state.h|default|buffer\.setCopyBufToStream\(false\);|
 text: none unless asked for|include/xmlfactory/detail/build_state.h|default|if \(settings\.text == TextRuns::kNone\) return;|
 text: a blank start not held|include/xmlfactory/detail/text_run.h|default|if \(blank == length\) return;|
 text: the run limit|include/xmlfactory/detail/text_run.h|default|if \(length > limit\) \{|if (false) {
@@ -119,7 +119,7 @@ includes: a set root kept at the first include|include/xmlfactory/detail/include
 ids: a duplicate refused|include/xmlfactory/detail/id_index.h|default|if \(!dropped\(at->second\.scope\)\) return &at->second;|
 ids: one id under two names indexed once|include/xmlfactory/detail/build_state.h|default|if \(again\) continue;|
 ids: an unknown id refused|include/xmlfactory/detail/references.h|default|if \(!running\.optional\) unknownId\(running\.id\);|
-ids: the wrong type refused|include/xmlfactory/detail/references.h|default|if \(!running\.accepts\(\*found->product\)\) wrongType\(running\.id\);|
+ids: the wrong type refused|include/xmlfactory/detail/references.h|default|if \(!running\.accepts\(found->product\)\) wrongType\(running\.id\);|
 ids: a failed include takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(ids != nullptr && fate != nullptr\) ids->rollback\(mark\);|
 ids: an element not made takes its ids back|include/xmlfactory/detail/build_state.h|default|if \(frame\.ids != nullptr\) frame\.ids->rollback\(mark\);|
 ids: a change logged before it is made|include/xmlfactory/detail/id_index.h|default|if \(changes_\.size\(\) == changes_\.capacity\(\)\) \{|if (false) {
@@ -144,7 +144,7 @@ external DTD ignored: no validation|include/xmlfactory/detail/reader.h|default|(
 external DTD ignored: the DTD ends with the internal subset|include/xmlfactory/detail/reader.h|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|(void)lexical;
 includes: no root of a handle about to go|include/xmlfactory/included.h|default|  Product\* get\(\) const&& = delete;|
 declared: a child not taken refused|include/xmlfactory/detail/build_state.h|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
-declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.xmlfactoryKnows_\(key\)\) \{|rule->accepts(key)) {
+declared: an unknown key left to its policy|include/xmlfactory/detail/build_state.h|default|rule->accepts\(key\) .. !owner\.knows\(key\)\) \{|rule->accepts(key)) {
 declared: text refused|include/xmlfactory/detail/build_state.h|default|if \(checksContent && refusesText\(chars, length\)\) return;|
 declared: text refused once|include/xmlfactory/detail/build_state.h|default|if \(!start\.textRefused\) \{|if (true) {
 declared: the rule taken and cleared|include/xmlfactory/detail/build_state.h|default|std::exchange\(this->declared, nullptr\)|this->declared

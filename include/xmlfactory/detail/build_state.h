@@ -4,74 +4,86 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/util/Janitor.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/attribute_lookup.h>
 #include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/error_order.h>
+#include <xmlfactory/detail/file_opener.h>
 #include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
+#include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/parser_pool.h>
+#include <xmlfactory/detail/product_face.h>
 #include <xmlfactory/detail/reader.h>
 #include <xmlfactory/detail/references.h>
+#include <xmlfactory/detail/relay.h>
 #include <xmlfactory/detail/source_input.h>
 #include <xmlfactory/detail/stop_reason.h>
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/detail/warning_list.h>
 #include <xmlfactory/element.h>
-#include <xmlfactory/element_of.h>
 #include <xmlfactory/factory_options.h>
 #include <xmlfactory/include_source.h>
-#include <xmlfactory/included.h>
 #include <xmlfactory/place.h>
 #include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {
 namespace detail {
 
-// The builds of an XML-driven factory `Owner`: it turns the parser's events
-// into products, and runs each build in a frame of its own (`BuildFrame`),
-// made and restored by `run`. A build that a creator starts (an include, or
-// a plain `create`) interrupts the one under way, which resumes as it was.
-// `Owner` supplies the products (`xmlfactoryProduct_`) and the hooks
-// (`addChild`, `addText`, `finish`, `comment`, `processingInstruction`).
-template <class Product, class Owner>
-class BuildState final : public Builder<Product> {
+// The builds of an XML-driven factory, whatever the type of its products:
+// it turns the parser's events into products, and runs each build in a
+// frame of its own (`BuildFrame`), made and restored by `run`. A build that
+// a creator starts (an include, or a plain `create`) interrupts the one
+// under way, which resumes as it was. The factory's face supplies the
+// products and the hooks (`addChild`, `addText`, `finish`, `comment`,
+// `processingInstruction`), and the build holds the products erased.
+class BuildCore final : public Builder {
  public:
-  using Frame = BuildFrame<Product>;
-  using Index = IdIndex<Product>;
+  using Frame = BuildFrame;
+  using Index = ProductIndex;
+  // How a build parses its document, with the reader and memory it is
+  // given.
+  using Parse =
+      FunctionRef<void(xercesc::SAX2XMLReader&, xercesc::MemoryManager&)>;
 
-  // Builds for `factory` with `options`.
+  // Builds for the factory whose face is `face`, with `options`.
   // @throws std::invalid_argument for a default namespace without namespace
   //   keys, which would never be used.
-  BuildState(Owner& factory, const FactoryOptions& options)
-      : owner(factory),
+  BuildCore(ProductFace& face, const FactoryOptions& options)
+      : owner(face),
         defaultNamespace(options.defaultNamespace),
         settings(options.withDefaultNamespace(defaultNamespace)),
         seesText(settings.text != TextRuns::kNone),
-        parsers(*this) {
+        parsers(*this, settings) {
     if (!defaultNamespace.empty() && settings.keys != ElementKey::kNamespace) {
       throw std::invalid_argument(
           "defaultNamespace: keys are not namespaces (FactoryOptions::keys)");
     }
   }
-  BuildState(const BuildState&) = delete;
-  BuildState& operator=(const BuildState&) = delete;
+  BuildCore(const BuildCore&) = delete;
+  BuildCore& operator=(const BuildCore&) = delete;
 
   // Runs the build of a document of its own (not an include): `parse`
   // parses it with the reader and memory it is given. Its ids, when the
@@ -79,9 +91,8 @@ class BuildState final : public Builder<Product> {
   // ends, and its index handed to `keep` when given. Returns the root, or
   // throws with every product of this build deleted: a CreateError, or the
   // exception that code outside the library threw.
-  template <class Parse>
-  std::unique_ptr<Product> build(const Parse& parse, DocumentIdentity document,
-                                 IdMap<Product>* keep = nullptr) {
+  OwnedProduct build(Parse parse, DocumentIdentity document,
+                     IdMap* keep = nullptr) {
     Index ids;
     if (level == 0) {
       warnings.restart(settings.maxWarnings);
@@ -92,7 +103,7 @@ class BuildState final : public Builder<Product> {
       // string, all of its text.
       if (!document.file) budget.grant(document.bytes);
     }
-    std::unique_ptr<Product> root =
+    OwnedProduct root =
         run(parse, std::move(document), &ids, 0, /*resolveAtEnd=*/true);
     if (keep != nullptr) *keep = ids.take();
     return root;
@@ -100,14 +111,110 @@ class BuildState final : public Builder<Product> {
 
   // Builds the document that the innermost build includes as `href`, and
   // returns its root in a handle whose fate decides the document's ids.
-  Included<Product> include(std::u16string_view href) override {
+  IncludedRoot include(std::u16string_view href) override {
     std::shared_ptr<IncludeFate> fate;
     if (settings.ids == Ids::kIndex) fate = std::make_shared<IncludeFate>();
-    std::unique_ptr<Product> root = includeRoot(href, fate);
-    return IncludedAccess::make(std::move(root), std::move(fate));
+    OwnedProduct root = includeRoot(href, fate);
+    return IncludedRoot{std::move(root), std::move(fate)};
   }
 
-  // Runs `callback`, which may throw an error of content; when the options
+  // Builds the local file `fileName`, opened here once and parsed from the
+  // open file; a file that cannot be opened as one is left to the parser,
+  // which says why in its own words. Its ids go to `keep`, when given, as
+  // `build` hands them.
+  OwnedProduct createFile(const char* fileName, IdMap* keep) {
+    return memoryGuarded([&] {
+      OpenResult opened = openDocument(fileName);
+      if (opened.status != OpenStatus::kOpened) {
+        DocumentIdentity document;
+        document.name = fileName;
+        document.root = rootFor();
+        return build(
+            [fileName](xercesc::SAX2XMLReader& reader,
+                       xercesc::MemoryManager& memory) {
+              XMLCh* path = xercesc::XMLString::transcode(fileName, &memory);
+              xercesc::ArrayJanitor<XMLCh> release(path, &memory);
+              const xercesc::LocalFileInputSource file(path, &memory);
+              reader.parse(file);
+            },
+            std::move(document), keep);
+      }
+      const OpenedFile& file = opened.file;
+      const int descriptor = file.descriptor.get();
+      DocumentIdentity document = identityOf(file, fileName, rootFor());
+      document.descriptor = descriptor;
+      return build(
+          [descriptor, fileName, this](xercesc::SAX2XMLReader& reader,
+                                       xercesc::MemoryManager& memory) {
+            parseDescriptor(reader, memory, descriptor, fileName, nullptr,
+                            grantingBudget());
+          },
+          std::move(document), keep);
+    });
+  }
+
+  // Builds the document that `input` supplies, as `createFile` does.
+  OwnedProduct createSource(const xercesc::InputSource& input, IdMap* keep) {
+    return memoryGuarded([&] {
+      DocumentIdentity document;
+      const XMLCh* id = input.getSystemId();
+      if (id != nullptr) document.name = toUtf8(id);
+      document.root = rootFor();
+      return build([&input](xercesc::SAX2XMLReader& reader,
+                            xercesc::MemoryManager&) { reader.parse(input); },
+                   std::move(document), keep);
+    });
+  }
+
+  // Builds the document held in `text`, read where it lies, as
+  // `createFile` does.
+  OwnedProduct createString(std::string_view text, const char* name,
+                            IdMap* keep) {
+    return memoryGuarded([&] {
+      DocumentIdentity document;
+      document.name = name;
+      document.bytes = text.size();
+      document.root = rootFor();
+      return build(
+          [text, name](xercesc::SAX2XMLReader& reader,
+                       xercesc::MemoryManager& memory) {
+            xercesc::MemBufInputSource buffer(
+                reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                name, false, &memory);
+            buffer.setCopyBufToStream(false);
+            reader.parse(buffer);
+          },
+          std::move(document), keep);
+    });
+  }
+
+  // A build's tree: its root, its products by id, and its warnings.
+  struct BuiltTree {
+    OwnedProduct root;
+    IdMap ids;
+    std::vector<CreateError> warnings;
+    std::size_t warningsNotKept = 0;
+  };
+
+  // Runs `make`, which builds with the index it is given kept, and returns
+  // the tree.
+  // @throws std::logic_error when the options do not ask for ids.
+  BuiltTree createTree(FunctionRef<OwnedProduct(IdMap*)> make) {
+    if (settings.ids != Ids::kIndex) {
+      throw std::logic_error("createTree: ids are off (FactoryOptions::ids)");
+    }
+    BuiltTree tree;
+    const WarningList::Mark mark = warningMark();
+    tree.root = make(&tree.ids);
+    try {
+      tree.warnings = warnings.keptSince(mark);
+    } catch (const std::bad_alloc&) {
+      throw outOfMemory;
+    }
+    tree.warningsNotKept = warnings.notKept() - mark.notKept;
+    return tree;
+  }
+
   // Runs `callback`, which may throw an error of content; when the options
   // collect errors and the policy keeps it, it is kept and false returned.
   template <class Callback>
@@ -200,17 +307,15 @@ class BuildState final : public Builder<Product> {
       frame.skipping = 1;  // passed over, with everything in it
       return;
     }
-    const ElementOf<Product> element = ElementOfAccess::make(
-        ElementAccess::make(attrs, qname, uri, localname,
-                            frame.stack.size() + 1, frame.locator,
-                            frame.document.name, frame.stack.top()),
-        static_cast<Builder<Product>&>(*this));
-    std::unique_ptr<Product> product;
-    typename Index::Mark mark;
+    const Element element = ElementAccess::make(
+        attrs, qname, uri, localname, frame.stack.size() + 1, frame.locator,
+        frame.document.name, frame.stack.top(), owner.productType);
+    OwnedProduct product;
+    Index::Mark mark;
     if (frame.ids != nullptr) mark = frame.ids->mark();
     const ContentRule* rule = nullptr;
     const bool made = attempt([&] {
-      product = owner.xmlfactoryProduct_(key, element);
+      product = owner.make(key, element, *this);
       // A declared creator sets the rule last, once it has made a product,
       // and it is taken at once, before anything else can fail: a build
       // that the creator started took the rules of its own elements, so
@@ -240,7 +345,7 @@ class BuildState final : public Builder<Product> {
   // say. A key that no creator has is left to the policy for unknown
   // elements.
   bool refusesChild(const ContentRule* rule, const XMLCh* key) {
-    if (rule == nullptr || rule->accepts(key) || !owner.xmlfactoryKnows_(key)) {
+    if (rule == nullptr || rule->accepts(key) || !owner.knows(key)) {
       return false;
     }
     attempt([&] {
@@ -259,7 +364,7 @@ class BuildState final : public Builder<Product> {
   bool refusesText(const XMLCh* chars, std::size_t length) {
     Frame& frame = *current;
     if (frame.skipping > 0 || frame.starts.empty()) return false;
-    typename Frame::Start& start = frame.starts.back();
+    Frame::Start& start = frame.starts.back();
     if (start.rule == nullptr || start.rule->text()) return false;
     bool blank = true;
     for (std::size_t i = 0; i < length && blank; ++i) {
@@ -285,7 +390,7 @@ class BuildState final : public Builder<Product> {
       return;
     }
     flushText();
-    const typename Frame::Start start = frame.starts.back();
+    const Frame::Start start = frame.starts.back();
     frame.starts.pop_back();
     // The product is complete: its errors are placed where it starts.
     const bool finished = attempt([&] {
@@ -306,7 +411,7 @@ class BuildState final : public Builder<Product> {
       return;
     }
     if (frame.stack.size() < 2) return;
-    std::unique_ptr<Product> child = frame.stack.pop();
+    OwnedProduct child = frame.stack.pop();
     const bool taken =
         attempt([&] { owner.addChild(frame.stack.top(), std::move(child)); });
     // A child its parent refused is gone, and so are its ids.
@@ -331,7 +436,7 @@ class BuildState final : public Builder<Product> {
   // The product of the innermost element open, or null outside the root
   // (the root, once ended, stays on the stack) and in an element passed
   // over.
-  Product* innermost() const {
+  void* innermost() const {
     const Frame& frame = *current;
     if (frame.skipping > 0 || frame.starts.empty()) return nullptr;
     return frame.stack.top();
@@ -361,7 +466,7 @@ class BuildState final : public Builder<Product> {
     // produce, once there are entities: an attribute's is built whole.
     if (!frame.entities.active()) {
       parsers.at(level - 1).memory.limitBlocks(
-          ParserPool<BuildState>::blockLimit(settings.maxEntityBytes));
+          ParserPool::blockLimit(settings.maxEntityBytes));
     }
     frame.entities.declare(viewOf(name), viewOf(value), frame.place());
   }
@@ -392,10 +497,9 @@ class BuildState final : public Builder<Product> {
   // values of its attributes, expanded unseen) to what entities may
   // produce: the parse's memory refuses a block past it.
   void limitGrowth() {
-    parsers.at(level - 1).memory.limitGrowth(
-        ParserPool<BuildState>::growthLimit(settings.maxEntityBytes,
-                                            current->document.bytes,
-                                            current->entities.deepest()));
+    parsers.at(level - 1).memory.limitGrowth(ParserPool::growthLimit(
+        settings.maxEntityBytes, current->document.bytes,
+        current->entities.deepest()));
   }
 
   // Charges the expansion of the entity `name` in content.
@@ -453,7 +557,7 @@ class BuildState final : public Builder<Product> {
   // `wanted` says when the build that owns the index ends: placed where the
   // parser stands, or, from a reference's `use`, where that reference is.
   // @throws std::logic_error outside a build, or when ids are off.
-  void refer(std::u16string_view id, Wanted<Product> wanted) override {
+  void refer(std::u16string_view id, Wanted wanted) override {
     Frame& frame = *current;
     if (settings.ids != Ids::kIndex) {
       throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
@@ -461,7 +565,7 @@ class BuildState final : public Builder<Product> {
     if (frame.locator == nullptr && frame.resolving == nullptr) {
       throw std::logic_error("refer: no build under way");
     }
-    typename Index::Reference reference;
+    Index::Reference reference;
     reference.id = id;
     reference.place = frame.place();
     reference.accepts = wanted.accepts;
@@ -589,10 +693,8 @@ class BuildState final : public Builder<Product> {
  private:
   // Runs one build in a frame of its own, made here and restored on every
   // way out; see `build` and `include`.
-  template <class Parse>
-  std::unique_ptr<Product> run(const Parse& parse, DocumentIdentity document,
-                               Index* ids, std::size_t scope,
-                               bool resolveAtEnd) {
+  OwnedProduct run(Parse parse, DocumentIdentity document, Index* ids,
+                   std::size_t scope, bool resolveAtEnd) {
     // Before Initialize, and after Terminate, the parser has no memory.
     if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
       parsers.abandon();
@@ -617,7 +719,7 @@ class BuildState final : public Builder<Product> {
     }
     inner.scope = scope;
     struct Restore {
-      BuildState& state;
+      BuildCore& state;
       Frame* outer;
       bool succeeded = false;
       ~Restore() {
@@ -686,6 +788,17 @@ class BuildState final : public Builder<Product> {
     }
   }
 
+  // Runs `create`, which makes the document's name and builds it: running
+  // out of memory anywhere in it is a CreateError.
+  template <class Create>
+  OwnedProduct memoryGuarded(const Create& create) {
+    try {
+      return create();
+    } catch (const std::bad_alloc&) {
+      throw outOfMemory;
+    }
+  }
+
   // Keeps, as the failure of the innermost build, that a value the parser
   // built (an attribute's, where entities expand unseen) outgrew what
   // entities may produce.
@@ -730,7 +843,7 @@ class BuildState final : public Builder<Product> {
   // and `xml:id`) is indexed once.
   // @throws CreateError when another element has one of them.
   void index(const xercesc::Attributes& attributes, const XMLCh* uri,
-             Product* product, const Place& place) {
+             void* product, const Place& place) {
     Frame& frame = *current;
     const auto valueOf = [&](const std::u16string& name) -> const XMLCh* {
       const long at = findAttribute(attributes, viewOf(uri), name);
@@ -745,8 +858,7 @@ class BuildState final : public Builder<Product> {
         again = earlier != nullptr && std::u16string_view(earlier) == id;
       }
       if (again) continue;
-      const IdEntry<Product>* first =
-          frame.ids->add(id, product, place, frame.scope);
+      const IdEntry* first = frame.ids->add(id, product, place, frame.scope);
       if (first == nullptr) continue;
       if (settings.duplicateIds == DuplicateIds::kRefuse) {
         throw duplicateId(id, first->place);
@@ -760,7 +872,7 @@ class BuildState final : public Builder<Product> {
 
   // Keeps the warning that the unknown element `element`, whose key is
   // `key`, was passed over.
-  void warnSkipped(const XMLCh* key, const ElementOf<Product>& element) {
+  void warnSkipped(const XMLCh* key, const Element& element) {
     CreateError warning = (Message("Key not found. : key=") << oneLine(key))
                               .error(CreateError::Kind::kKeyNotFound);
     ErrorPlace::set(warning, current->document.name, element.line(),
@@ -772,8 +884,8 @@ class BuildState final : public Builder<Product> {
   // `href`, opened by the include source, or else beneath the include root;
   // its ids join the including build's index in a scope of their own,
   // which `fate` decides.
-  std::unique_ptr<Product> includeRoot(
-      std::u16string_view href, const std::shared_ptr<IncludeFate>& fate) {
+  OwnedProduct includeRoot(std::u16string_view href,
+                           const std::shared_ptr<IncludeFate>& fate) {
     Frame& including = *current;
     if (including.locator == nullptr) {
       throw std::logic_error("include: no document is being read");
@@ -796,8 +908,8 @@ class BuildState final : public Builder<Product> {
 
   // Runs the build of the document that the include source opens as
   // `href`; a document already being read is a cycle.
-  std::unique_ptr<Product> includeFromSource(
-      std::u16string_view href, const std::shared_ptr<IncludeFate>& fate) {
+  OwnedProduct includeFromSource(std::u16string_view href,
+                                 const std::shared_ptr<IncludeFate>& fate) {
     SourceDocument opened = openFromSource(*source, chain(), href);
     DocumentIdentity identity;
     identity.name = std::move(opened.name);
@@ -814,13 +926,11 @@ class BuildState final : public Builder<Product> {
   // Runs the build of an included document with `parse`, its ids in a scope
   // of the including build's index, which `fate` decides, taken back when
   // the build fails.
-  template <class Parse>
-  std::unique_ptr<Product> runIncluded(
-      const Parse& parse, DocumentIdentity document,
-      const std::shared_ptr<IncludeFate>& fate) {
+  OwnedProduct runIncluded(Parse parse, DocumentIdentity document,
+                           const std::shared_ptr<IncludeFate>& fate) {
     Frame& including = *current;
     std::size_t scope = 0;
-    typename Index::Mark mark;
+    Index::Mark mark;
     Index* ids = including.ids;
     if (ids != nullptr && fate != nullptr) {
       mark = ids->mark();
@@ -844,7 +954,7 @@ class BuildState final : public Builder<Product> {
     return documents;
   }
 
-  Owner& owner;
+  ProductFace& owner;
   // The factory's own copy of the options' default namespace.
   const std::u16string defaultNamespace;
   const FactoryOptions settings;
@@ -867,10 +977,81 @@ class BuildState final : public Builder<Product> {
   IncludeResolver resolver;
   std::unique_ptr<IncludeSource> source;
   // One reader for each level of nesting that a build has reached.
-  ParserPool<BuildState> parsers;
+  ParserPool parsers;
   // The warnings of the outermost build under way, or of the last one.
   WarningList warnings;
 };
+
+// The relay hands each event to the core, guarded.
+inline void Relay::setDocumentLocator(const xercesc::Locator* const locator) {
+  state.setLocator(locator);
+}
+inline void Relay::endDocument() {
+  state.guarded([&] { state.endDocument(); });
+}
+inline void Relay::startElement(const XMLCh* const uri,
+                                const XMLCh* const localname,
+                                const XMLCh* const qname,
+                                const xercesc::Attributes& attrs) {
+  state.guarded([&] { state.startElement(uri, localname, qname, attrs); });
+}
+inline void Relay::endElement(const XMLCh* const /*uri*/,
+                              const XMLCh* const /*localname*/,
+                              const XMLCh* const /*qname*/) {
+  state.guarded([&] { state.endElement(); });
+}
+inline void Relay::characters(const XMLCh* const chars,
+                              const XMLSize_t length) {
+  state.guarded([&] { state.characters(chars, length); });
+}
+inline void Relay::ignorableWhitespace(const XMLCh* const chars,
+                                       const XMLSize_t length) {
+  state.guarded([&] { state.characters(chars, length); });
+}
+inline void Relay::processingInstruction(const XMLCh* const target,
+                                         const XMLCh* const data) {
+  state.guarded([&] { state.processingInstruction(target, data); });
+}
+inline void Relay::warning(const xercesc::SAXParseException& exception) {
+  state.guarded([&] { state.noteReport(exception); });
+}
+inline void Relay::error(const xercesc::SAXParseException& exception) {
+  state.guarded([&] { state.noteReport(exception); });
+}
+inline void Relay::fatalError(const xercesc::SAXParseException& exception) {
+  state.stopAt(exception);
+}
+inline void Relay::comment(const XMLCh* const chars, const XMLSize_t length) {
+  state.guarded([&] { state.comment(chars, length); });
+}
+inline void Relay::startDTD(const XMLCh* const /*name*/,
+                            const XMLCh* const /*publicId*/,
+                            const XMLCh* const systemId) {
+  state.guarded([&] { state.startDTD(systemId); });
+}
+inline void Relay::endDTD() {
+  state.guarded([&] { state.endDTD(); });
+}
+inline void Relay::internalEntityDecl(const XMLCh* const name,
+                                      const XMLCh* const value) {
+  state.guarded([&] { state.declareEntity(name, value); });
+}
+inline void Relay::attributeDecl(const XMLCh* const /*eName*/,
+                                 const XMLCh* const /*aName*/,
+                                 const XMLCh* const /*type*/,
+                                 const XMLCh* const /*mode*/,
+                                 const XMLCh* const value) {
+  state.guarded([&] { state.declareAttribute(value); });
+}
+inline void Relay::externalEntityDecl(const XMLCh* const name,
+                                      const XMLCh* const /*publicId*/,
+                                      const XMLCh* const /*systemId*/) {
+  state.guarded([&] { state.refuseEntity(name); });
+}
+inline void Relay::startEntity(const XMLCh* const name) {
+  state.guarded([&] { state.startEntity(name); });
+}
+inline void Relay::endEntity(const XMLCh* const /*name*/) { state.endEntity(); }
 
 }  // namespace detail
 }  // namespace xmlfactory
