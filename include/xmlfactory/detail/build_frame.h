@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/entity_budget.h>
@@ -67,8 +68,10 @@ struct BuildFrame {
   std::vector<Start> starts;
   DocumentIdentity document;
   BuildFrame* outer = nullptr;
-  // Where the parser stands, while it reads this frame's document.
+  // Where the parser stands, while it reads this frame's document, and the
+  // manager of its readers when the locator is one (the parser's own is).
   const xercesc::Locator* locator = nullptr;
+  const xercesc::ReaderMgr* readers = nullptr;
   // Whether the parser reached the end of the document.
   bool ended = false;
   // How deep the parser stands in an element that is passed over, with

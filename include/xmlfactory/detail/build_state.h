@@ -254,6 +254,7 @@ class BuildCore final : public Builder {
   // Keeps where the parser stands, which places the callbacks' errors.
   void setLocator(const xercesc::Locator* locator) {
     current->locator = locator;
+    current->readers = dynamic_cast<const xercesc::ReaderMgr*>(locator);
     if (settings.entities == Entities::kExpand) {
       parsers.at(level - 1).memory.watch(locator);
     }
@@ -336,7 +337,18 @@ class BuildCore final : public Builder {
       }
       return;
     }
-    frame.starts.push_back({element.line(), element.column(), mark, rule});
+    Frame::Start start{0, 0, mark, rule};
+    if (frame.readers != nullptr) {
+      // Line and column in one call, not one each.
+      xercesc::ReaderMgr::LastExtEntityInfo at;
+      frame.readers->getLastExtEntityInfo(at);
+      start.line = at.lineNumber;
+      start.column = at.colNumber;
+    } else {
+      start.line = element.line();
+      start.column = element.column();
+    }
+    frame.starts.push_back(start);
     frame.stack.push(std::move(product));
   }
 
@@ -745,6 +757,7 @@ class BuildCore final : public Builder {
     }
     // The parser's locator is gone with the parse.
     inner.locator = nullptr;
+    inner.readers = nullptr;
     const bool read = parsed && inner.ended;
     // What the parser reported and went on from did not end the parse.
     if (read) inner.stop.forgetReport();
