@@ -16,8 +16,8 @@ class BuildCore;
 // declarations of the DTD) to the core, and keeps whatever the core or the
 // factory's hooks throw, so that nothing the parser might swallow or
 // rewrite reaches it. It also notes the end of the document and the errors
-// the parser goes on from. Its members are defined with the core's
-// (build_state.h).
+// the parser goes on from. Its members are defined once the core is
+// (build_relay.h).
 class Relay final : public xercesc::DefaultHandler {
  public:
   explicit Relay(BuildCore& core) : state(core) {}
