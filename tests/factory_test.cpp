@@ -376,14 +376,15 @@ TEST_F(FactoryTest, FindsEachOfManyKeysAndNoneBetween) {
               std::string(view.begin(), view.end()));
   }
   for (const char16_t* missing :
-       {u"AA", u"ABCD", u"B", u"Circ", u"Circled", u"Zz", u"\u00e8",
-        u"\ufffe", u"\uffff\uffff"}) {
+       {u"AA", u"ABCD", u"B", u"Circ", u"Circled", u"Zz", u"\u00e8", u"\ufffe",
+        u"\uffff\uffff"}) {
     EXPECT_FALSE(factory.contains(missing)) << std::u16string(missing).size();
   }
 
   Factory<Plain, KeyedCreator<const char*>, xmlfactory::str::less<char>> bytes;
   for (const char* key : {"\xc3\xa9", "a", "\xff", "b\xc3", ""}) {
-    EXPECT_TRUE(bytes.addCreator(std::make_unique<KeyedCreator<const char*>>(key)));
+    EXPECT_TRUE(
+        bytes.addCreator(std::make_unique<KeyedCreator<const char*>>(key)));
   }
   for (const char* key : {"\xc3\xa9", "a", "\xff", "b\xc3", ""}) {
     EXPECT_TRUE(bytes.contains(key)) << key;
