@@ -355,3 +355,41 @@ TEST_F(FactoryTest, RefusesAnEmptyCreatorAndANullKey) {
 }
 
 }  // namespace
+
+// A registry of many keys, added in no order, finds each with its own
+// creator and none between them: keys that are prefixes of others, and
+// units past 0x7F, which order as unsigned both where a key is added and
+// where it is looked up.
+TEST_F(FactoryTest, FindsEachOfManyKeysAndNoneBetween) {
+  const char16_t* const keys[] = {u"Square", u"",       u"\u00e9", u"AB",
+                                  u"Z",      u"ABC",    u"\uffff", u"A",
+                                  u"Circle", u"Circles"};
+  ShapeFactory factory;
+  for (const char16_t* key : keys) {
+    const std::u16string_view view(key);
+    EXPECT_TRUE(factory.addCreator(std::make_unique<LabelledCreator>(
+        key, std::string(view.begin(), view.end()))));
+  }
+  for (const char16_t* key : keys) {
+    const std::u16string_view view(key);
+    EXPECT_EQ(factory.create(key, 1)->made,
+              std::string(view.begin(), view.end()));
+  }
+  for (const char16_t* missing :
+       {u"AA", u"ABCD", u"B", u"Circ", u"Circled", u"Zz", u"\u00e8", u"\ufffe",
+        u"\uffff\uffff"}) {
+    EXPECT_FALSE(factory.contains(missing)) << std::u16string(missing).size();
+  }
+
+  Factory<Plain, KeyedCreator<const char*>, xmlfactory::str::less<char>> bytes;
+  for (const char* key : {"\xc3\xa9", "a", "\xff", "b\xc3", ""}) {
+    EXPECT_TRUE(
+        bytes.addCreator(std::make_unique<KeyedCreator<const char*>>(key)));
+  }
+  for (const char* key : {"\xc3\xa9", "a", "\xff", "b\xc3", ""}) {
+    EXPECT_TRUE(bytes.contains(key)) << key;
+  }
+  for (const char* missing : {"\xc3", "\x80", "b", "\xfe"}) {
+    EXPECT_FALSE(bytes.contains(missing)) << missing;
+  }
+}

@@ -1282,3 +1282,96 @@ TEST_F(FactoryUsingXmlTest, GivesTheFallbackItsElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A class made whose product base is not its first base, so that a pointer
+// to it and one to its product differ.
+struct Padding {
+  virtual ~Padding() = default;
+  long fill[3] = {-1, -1, -1};
+};
+struct Part {
+  virtual ~Part() = default;
+  std::u16string name;
+  // What the hooks and the references found, in order.
+  std::u16string seen;
+};
+struct TwoBased final : Padding, Part {
+  explicit TwoBased(std::u16string named) {
+    name = std::move(named);
+    ++alive;
+  }
+  ~TwoBased() override { --alive; }
+  static inline int alive = 0;
+};
+
+// Notes in each product what the build hands it.
+class PartFactory : public xmlfactory::FactoryUsingXml<Part> {
+ public:
+  PartFactory()
+      : FactoryUsingXml(xmlfactory::FactoryOptions()
+                            .withIds(xmlfactory::Ids::kIndex)
+                            .withText(xmlfactory::TextRuns::kAll)) {
+    addCreator(u"P", [](const xmlfactory::ElementOf<Part>& element) {
+      auto made =
+          std::make_unique<TwoBased>(element.get<std::u16string>(u"id"));
+      if (const Part* parent = element.parent()) {
+        made->seen += u"in " + parent->name + u";";
+      }
+      if (element.has(u"ref")) {
+        Part* self = made.get();
+        element.refer<TwoBased>(
+            element.get<std::u16string>(u"ref"),
+            [self](TwoBased& to) { self->seen += u"ref " + to.name + u";"; });
+      }
+      return made;
+    });
+  }
+  std::vector<std::unique_ptr<Part>> kept;
+
+ protected:
+  void addChild(Part* parent, std::unique_ptr<Part> child) override {
+    parent->seen += u"child " + child->name + u";";
+    kept.push_back(std::move(child));
+  }
+  void addText(Part* product, std::u16string_view text) override {
+    product->seen += u"text " + std::u16string(text) + u";";
+  }
+  void finish(Part* product) override { product->seen += u"finish;"; }
+  void comment(Part* product, std::u16string_view /*text*/) override {
+    if (product != nullptr) product->seen += u"comment;";
+  }
+  void processingInstruction(Part* product, std::u16string_view /*target*/,
+                             std::u16string_view /*data*/) override {
+    if (product != nullptr) product->seen += u"pi;";
+  }
+};
+
+// The build holds its products without their type: each comes back as the
+// product it was made as, wherever the build hands it over (as a parent,
+// to each hook, to a reference, in the tree), and a product the build does
+// not keep is deleted as one.
+TEST_F(FactoryUsingXmlTest, HandsOverTheProductBaseOfWhatItMade) {
+  {
+    PartFactory parts;
+    xmlfactory::Tree<Part> tree = parts.createTreeFromString(
+        "<P id='r'><?pi?><!--c-->text<P id='a'/><P id='b' ref='a'/></P>");
+    ASSERT_NE(tree.root(), nullptr);
+    EXPECT_EQ(tree.root()->seen,
+              u"pi;comment;text text;child a;child b;finish;");
+    EXPECT_EQ(tree.get<TwoBased>(u"a").seen, u"in r;finish;");
+    EXPECT_EQ(tree.get<TwoBased>(u"b").seen, u"in r;finish;ref a;");
+    EXPECT_EQ(&tree.get<Part>(u"b"),
+              static_cast<Part*>(tree.find<TwoBased>(u"b")));
+    EXPECT_EQ(tree.find<Part>(u"r"), tree.root());
+    EXPECT_EQ(TwoBased::alive, 3);
+
+    // Not well-formed: what was made by then is deleted.
+    EXPECT_THROW(parts.createFromString("<P id='x'><P id='y'>"), CreateError);
+    EXPECT_EQ(TwoBased::alive, 3);
+  }
+  EXPECT_EQ(TwoBased::alive, 0);
+}
+
+}  // namespace

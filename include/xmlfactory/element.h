@@ -360,14 +360,15 @@ class XMLFACTORY_API Element {
 
 namespace detail {
 
-// Makes the element of a start tag, as the factory sees it.
+// Makes the element of a start tag, as the factory sees it: `parent` is
+// the parent's product, erased from a pointer to `productType`.
 struct XMLFACTORY_API ElementAccess {
-  template <class Product>
   static Element make(const xercesc::Attributes& attributes,
                       const XMLCh* qualifiedName, const XMLCh* namespaceUri,
                       const XMLCh* localName, std::size_t depth,
                       const xercesc::Locator* locator,
-                      std::string_view document, Product* parent) {
+                      std::string_view document, void* parent,
+                      const std::type_info& productType) {
     Element element(attributes);
     element.qualifiedName_ = qualifiedName;
     element.namespaceUri_ = namespaceUri;
@@ -376,7 +377,7 @@ struct XMLFACTORY_API ElementAccess {
     element.locator_ = locator;
     element.document_ = document;
     element.parent_ = parent;
-    element.productType_ = &typeid(Product);
+    element.productType_ = &productType;
     return element;
   }
 

@@ -13,6 +13,14 @@ namespace xmlfactory {
 
 namespace detail {
 struct ElementOfAccess;
+
+// The handle of an include of a build of `Product`s.
+template <class Product>
+Included<Product> includedOf(IncludedRoot included) noexcept {
+  return IncludedAccess::make(productOf<Product>(std::move(included.root)),
+                              std::move(included.fate));
+}
+
 }  // namespace detail
 
 /// The element being made by a factory of `Product`s, as its creator
@@ -30,7 +38,7 @@ class ElementOf : public Element {
   /// writes it) names from the folder of the document being read, and
   /// returns its root, as `FactoryUsingXml::include` does.
   Included<Product> include(std::u16string_view href) const {
-    return builder_->include(href);
+    return detail::includedOf<Product>(builder_->include(href));
   }
 
   /// Asks for the product whose element has the id `id`, as a `T`, which
@@ -68,10 +76,10 @@ class ElementOf : public Element {
 
  private:
   friend struct detail::ElementOfAccess;
-  ElementOf(const Element& element, detail::Builder<Product>& builder)
+  ElementOf(const Element& element, detail::Builder& builder)
       : Element(element), builder_(&builder) {}
 
-  detail::Builder<Product>* builder_;
+  detail::Builder* builder_;
 };
 
 namespace detail {
@@ -79,14 +87,13 @@ namespace detail {
 // Makes the element that a factory's creator receives.
 struct ElementOfAccess {
   template <class Product>
-  static ElementOf<Product> make(const Element& element,
-                                 Builder<Product>& builder) {
+  static ElementOf<Product> make(const Element& element, Builder& builder) {
     return ElementOf<Product>(element, builder);
   }
 
   // The build that makes `element`.
   template <class Product>
-  static Builder<Product>& builder(const ElementOf<Product>& element) {
+  static Builder& builder(const ElementOf<Product>& element) {
     return *element.builder_;
   }
 };

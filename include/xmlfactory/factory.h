@@ -10,8 +10,34 @@
 
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/key_writer.h>
+#include <xmlfactory/text/less.h>
 
 namespace xmlfactory {
+
+namespace detail {
+
+// The three-way order of `Compare`, for the orders that have one: a search
+// with it compares the key it finds once, not a second time to see that it
+// is there.
+template <class Compare>
+struct ThreeWay : std::false_type {};
+template <class Char>
+struct ThreeWay<str::less<Char>> : std::true_type {
+  // Less than, equal to or greater than 0 as `left` orders before, as or
+  // after `right`, as `str::less` orders them.
+  static int compare(const Char* left, const Char* right) {
+    using Unit = std::make_unsigned_t<Char>;
+    while (*left != Char() && *left == *right) {
+      ++left;
+      ++right;
+    }
+    const Unit leftUnit = static_cast<Unit>(*left);
+    const Unit rightUnit = static_cast<Unit>(*right);
+    return leftUnit < rightUnit ? -1 : rightUnit < leftUnit ? 1 : 0;
+  }
+};
+
+}  // namespace detail
 
 /// Owns creators by key and creates products by key.
 ///
@@ -97,6 +123,22 @@ class Factory {
 
   // The entry of `key`, or the number of entries when there is none.
   std::size_t xmlfactoryFind_(const Key& key) const {
+    if constexpr (detail::ThreeWay<Compare>::value) {
+      std::size_t low = 0;
+      std::size_t high = xmlfactoryCreators_.size();
+      while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const int order = detail::ThreeWay<Compare>::compare(
+            key, xmlfactoryCreators_[middle].first);
+        if (order == 0) return middle;
+        if (order < 0) {
+          high = middle;
+        } else {
+          low = middle + 1;
+        }
+      }
+      return xmlfactoryCreators_.size();
+    }
     const std::size_t at = xmlfactoryLowerBound_(key);
     if (at == xmlfactoryCreators_.size() ||
         Compare()(key, xmlfactoryCreators_[at].first)) {

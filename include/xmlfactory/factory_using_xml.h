@@ -4,28 +4,24 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/InputSource.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/util/Janitor.hpp>
-#include <xercesc/util/XMLString.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator.h>
 #include <xmlfactory/creator_using_xml.h>
 #include <xmlfactory/detail/build_state.h>
+#include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/declared_creator.h>
-#include <xmlfactory/detail/file_opener.h>
 #include <xmlfactory/detail/hint.h>
-#include <xmlfactory/detail/include_resolver.h>
+#include <xmlfactory/detail/owned_product.h>
+#include <xmlfactory/detail/product_face.h>
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_creator.h>
@@ -53,6 +49,46 @@ struct IsPath<Path,
               std::enable_if_t<std::is_same_v<
                   decltype(std::declval<const Path&>().c_str()), const char*>>>
     : std::true_type {};
+
+// The face of the factory `Factory`, of `Product`s, that its build
+// reaches: it makes the products, and hands them to the factory's hooks,
+// each erased from a `Product*` and taken back as one.
+template <class Factory, class Product>
+class TypedFace final : public ProductFace {
+ public:
+  explicit TypedFace(Factory& factory) noexcept
+      : ProductFace(typeid(Product)), factory_(factory) {}
+
+  OwnedProduct make(const XMLCh* key, const Element& element,
+                    Builder& builder) override {
+    return OwnedProduct::of<Product>(factory_.xmlfactoryProduct_(
+        key, ElementOfAccess::make<Product>(element, builder)));
+  }
+  bool knows(const XMLCh* key) const override {
+    return factory_.xmlfactoryKnows_(key);
+  }
+  void addChild(void* parent, OwnedProduct child) override {
+    factory_.addChild(static_cast<Product*>(parent),
+                      productOf<Product>(std::move(child)));
+  }
+  void addText(void* product, std::u16string_view text) override {
+    factory_.addText(static_cast<Product*>(product), text);
+  }
+  void finish(void* product) override {
+    factory_.finish(static_cast<Product*>(product));
+  }
+  void comment(void* product, std::u16string_view text) override {
+    factory_.comment(static_cast<Product*>(product), text);
+  }
+  void processingInstruction(void* product, std::u16string_view target,
+                             std::u16string_view data) override {
+    factory_.processingInstruction(static_cast<Product*>(product), target,
+                                   data);
+  }
+
+ private:
+  Factory& factory_;
+};
 
 }  // namespace detail
 
@@ -93,7 +129,9 @@ class FactoryUsingXml {
   /// Makes a factory with `options`: by default, keys by qualified name, no
   /// text, and the default limits.
   explicit FactoryUsingXml(const FactoryOptions& options = FactoryOptions())
-      : xmlfactoryBuild_(*this, options), xmlfactoryVocabulary_(options.keys) {}
+      : xmlfactoryFace_(*this),
+        xmlfactoryBuild_(xmlfactoryFace_, options),
+        xmlfactoryVocabulary_(options.keys) {}
   FactoryUsingXml(const FactoryUsingXml&) = delete;
   FactoryUsingXml& operator=(const FactoryUsingXml&) = delete;
   virtual ~FactoryUsingXml() = default;
@@ -202,7 +240,8 @@ class FactoryUsingXml {
   ///   has been deleted. An exception of another type that your own code
   ///   throws during the build passes through unchanged.
   std::unique_ptr<Product> create(const char* fileName) {
-    return xmlfactoryFile_(fileName, nullptr);
+    return detail::productOf<Product>(
+        xmlfactoryBuild_.createFile(fileName, nullptr));
   }
 
   /// Builds the tree of the document in the local file `path` (a
@@ -217,7 +256,8 @@ class FactoryUsingXml {
   /// buffer in memory, standard input...) and returns its root, as
   /// `create(fileName)` does.
   std::unique_ptr<Product> create(const xercesc::InputSource& source) {
-    return xmlfactorySource_(source, nullptr);
+    return detail::productOf<Product>(
+        xmlfactoryBuild_.createSource(source, nullptr));
   }
 
   /// Builds the tree of the document held in `document`, its bytes in the
@@ -226,7 +266,8 @@ class FactoryUsingXml {
   /// @throws CreateError when the build fails.
   std::unique_ptr<Product> createFromString(std::string_view document,
                                             const char* name = "string") {
-    return xmlfactoryString_(document, name, nullptr);
+    return detail::productOf<Product>(
+        xmlfactoryBuild_.createString(document, name, nullptr));
   }
 
   /// Builds the tree of the document in the local file `fileName`, as
@@ -234,8 +275,8 @@ class FactoryUsingXml {
   /// @throws CreateError when the build fails; std::logic_error when the
   ///   options do not ask for ids.
   Tree<Product> createTree(const char* fileName) {
-    return xmlfactoryTree_([&](detail::IdMap<Product>* keep) {
-      return xmlfactoryFile_(fileName, keep);
+    return xmlfactoryTree_([&](detail::IdMap* keep) {
+      return xmlfactoryBuild_.createFile(fileName, keep);
     });
   }
 
@@ -249,8 +290,8 @@ class FactoryUsingXml {
   /// Builds the tree of the document that `source` supplies, as
   /// `create(source)` does, and returns it with its products by id.
   Tree<Product> createTree(const xercesc::InputSource& source) {
-    return xmlfactoryTree_([&](detail::IdMap<Product>* keep) {
-      return xmlfactorySource_(source, keep);
+    return xmlfactoryTree_([&](detail::IdMap* keep) {
+      return xmlfactoryBuild_.createSource(source, keep);
     });
   }
 
@@ -258,8 +299,8 @@ class FactoryUsingXml {
   /// `createFromString` does, and returns it with its products by id.
   Tree<Product> createTreeFromString(std::string_view document,
                                      const char* name = "string") {
-    return xmlfactoryTree_([&](detail::IdMap<Product>* keep) {
-      return xmlfactoryString_(document, name, keep);
+    return xmlfactoryTree_([&](detail::IdMap* keep) {
+      return xmlfactoryBuild_.createString(document, name, keep);
     });
   }
 
@@ -282,7 +323,7 @@ class FactoryUsingXml {
   ///   or the failure of the included document's build. std::logic_error
   ///   when no document is being read.
   Included<Product> include(std::u16string_view href) {
-    return xmlfactoryBuild_.include(href);
+    return detail::includedOf<Product>(xmlfactoryBuild_.include(href));
   }
 
   /// Asks for the product whose element has the id `id`, as a `T`: once the
@@ -417,112 +458,16 @@ class FactoryUsingXml {
   void warn(std::string_view message) { xmlfactoryBuild_.warn(message, 0, 0); }
 
  private:
-  friend class detail::BuildState<Product, FactoryUsingXml>;
+  friend class detail::TypedFace<FactoryUsingXml, Product>;
 
-  // Runs `build`, which makes the document's name and builds it: running
-  // out of memory anywhere in it is a CreateError.
-  template <class Build>
-  std::unique_ptr<Product> xmlfactoryGuard_(const Build& build) {
-    try {
-      return build();
-    } catch (const std::bad_alloc&) {
-      throw xmlfactoryBuild_.outOfMemory;
-    }
-  }
-
-  // Builds the local file `fileName`, opened here once and parsed from the
-  // open file; a file that cannot be opened as one is left to the parser,
-  // which says why in its own words.
-  std::unique_ptr<Product> xmlfactoryFile_(const char* fileName,
-                                           detail::IdMap<Product>* keep) {
-    return xmlfactoryGuard_([&] {
-      detail::OpenResult opened = detail::openDocument(fileName);
-      if (opened.status != detail::OpenStatus::kOpened) {
-        detail::DocumentIdentity document;
-        document.name = fileName;
-        document.root = xmlfactoryBuild_.rootFor();
-        return xmlfactoryBuild_.build(
-            [fileName](xercesc::SAX2XMLReader& reader,
-                       xercesc::MemoryManager& memory) {
-              XMLCh* path = xercesc::XMLString::transcode(fileName, &memory);
-              xercesc::ArrayJanitor<XMLCh> release(path, &memory);
-              const xercesc::LocalFileInputSource source(path, &memory);
-              reader.parse(source);
-            },
-            std::move(document), keep);
-      }
-      const detail::OpenedFile& file = opened.file;
-      const int descriptor = file.descriptor.get();
-      detail::DocumentIdentity document =
-          detail::identityOf(file, fileName, xmlfactoryBuild_.rootFor());
-      document.descriptor = descriptor;
-      return xmlfactoryBuild_.build(
-          [descriptor, fileName, this](xercesc::SAX2XMLReader& reader,
-                                       xercesc::MemoryManager& memory) {
-            detail::parseDescriptor(reader, memory, descriptor, fileName,
-                                    nullptr, xmlfactoryBuild_.grantingBudget());
-          },
-          std::move(document), keep);
-    });
-  }
-
-  // Builds the document that `source` supplies.
-  std::unique_ptr<Product> xmlfactorySource_(const xercesc::InputSource& source,
-                                             detail::IdMap<Product>* keep) {
-    return xmlfactoryGuard_([&] {
-      detail::DocumentIdentity document;
-      const XMLCh* id = source.getSystemId();
-      if (id != nullptr) document.name = toUtf8(id);
-      document.root = xmlfactoryBuild_.rootFor();
-      return xmlfactoryBuild_.build(
-          [&source](xercesc::SAX2XMLReader& reader, xercesc::MemoryManager&) {
-            reader.parse(source);
-          },
-          std::move(document), keep);
-    });
-  }
-
-  // Builds the document held in `text`, read where it lies.
-  std::unique_ptr<Product> xmlfactoryString_(std::string_view text,
-                                             const char* name,
-                                             detail::IdMap<Product>* keep) {
-    return xmlfactoryGuard_([&] {
-      detail::DocumentIdentity document;
-      document.name = name;
-      document.bytes = text.size();
-      document.root = xmlfactoryBuild_.rootFor();
-      return xmlfactoryBuild_.build(
-          [text, name](xercesc::SAX2XMLReader& reader,
-                       xercesc::MemoryManager& memory) {
-            xercesc::MemBufInputSource source(
-                reinterpret_cast<const XMLByte*>(text.data()), text.size(),
-                name, false, &memory);
-            source.setCopyBufToStream(false);
-            reader.parse(source);
-          },
-          std::move(document), keep);
-    });
-  }
-
-  // Runs `build` with an index kept, and returns its tree with it.
-  template <class Build>
-  Tree<Product> xmlfactoryTree_(const Build& build) {
-    if (options().ids != Ids::kIndex) {
-      throw std::logic_error("createTree: ids are off (FactoryOptions::ids)");
-    }
-    detail::IdMap<Product> ids;
-    const detail::WarningList::Mark mark = xmlfactoryBuild_.warningMark();
-    std::unique_ptr<Product> root = build(&ids);
-    const detail::WarningList& list = xmlfactoryBuild_.warningList();
-    std::vector<CreateError> warnings;
-    try {
-      warnings = list.keptSince(mark);
-    } catch (const std::bad_alloc&) {
-      throw xmlfactoryBuild_.outOfMemory;
-    }
-    return detail::TreeAccess::make(std::move(root), std::move(ids),
-                                    std::move(warnings),
-                                    list.notKept() - mark.notKept);
+  // Runs `create`, which builds with the index it is given kept, and
+  // returns its tree with it.
+  template <class Create>
+  Tree<Product> xmlfactoryTree_(const Create& create) {
+    detail::BuildCore::BuiltTree tree = xmlfactoryBuild_.createTree(create);
+    return detail::TreeAccess::make(
+        detail::productOf<Product>(std::move(tree.root)), std::move(tree.ids),
+        std::move(tree.warnings), tree.warningsNotKept);
   }
 
   // Registers `creator`, and its element in the vocabulary, as `declared`
@@ -598,7 +543,8 @@ class FactoryUsingXml {
   Factory<Product, AbstractCreator<Product, const XMLCh*, ElementOf<Product>>,
           str::less<XMLCh>>
       xmlfactoryCreators_;
-  detail::BuildState<Product, FactoryUsingXml> xmlfactoryBuild_;
+  detail::TypedFace<FactoryUsingXml, Product> xmlfactoryFace_;
+  detail::BuildCore xmlfactoryBuild_;
   detail::UniqueFunction<std::unique_ptr<Product>(const ElementOf<Product>&)>
       xmlfactoryFallback_;
   Vocabulary xmlfactoryVocabulary_;

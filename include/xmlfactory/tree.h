@@ -63,7 +63,7 @@ class Tree {
   T* find(std::u16string_view id) noexcept {
     const auto found = ids_.find(id);
     if (found == ids_.end()) return nullptr;
-    return dynamic_cast<T*>(found->second.product);
+    return dynamic_cast<T*>(static_cast<Product*>(found->second.product));
   }
   /// Returns the product whose element has the id `id`, as a `const T`, or
   /// null, as `find` does.
@@ -89,23 +89,23 @@ class Tree {
  private:
   friend struct detail::TreeAccess;
 
-  const detail::IdEntry<Product>& entry(std::u16string_view id) const {
+  const detail::IdEntry& entry(std::u16string_view id) const {
     const auto found = ids_.find(id);
     if (found == ids_.end()) detail::unknownId(id);
     return found->second;
   }
 
   template <class T>
-  static T* typed(const detail::IdEntry<Product>& entry,
-                  std::u16string_view id) {
-    T* product = dynamic_cast<T*>(entry.product);
+  static T* typed(const detail::IdEntry& entry, std::u16string_view id) {
+    T* product = dynamic_cast<T*>(static_cast<Product*>(entry.product));
     if (product == nullptr) detail::wrongType(id);
     return product;
   }
 
-  // The root goes last, after the index that points into its tree.
+  // The root goes last, after the index that points into its tree, whose
+  // products it holds erased from `Product*`.
   std::unique_ptr<Product> root_;
-  detail::IdMap<Product> ids_;
+  detail::IdMap ids_;
   std::vector<CreateError> warnings_;
   std::size_t warningsNotKept_ = 0;
 };
@@ -115,7 +115,7 @@ namespace detail {
 // Makes the tree of a build.
 struct TreeAccess {
   template <class Product>
-  static Tree<Product> make(std::unique_ptr<Product> root, IdMap<Product> ids,
+  static Tree<Product> make(std::unique_ptr<Product> root, IdMap ids,
                             std::vector<CreateError> warnings = {},
                             std::size_t warningsNotKept = 0) {
     Tree<Product> tree;

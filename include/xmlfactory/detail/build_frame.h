@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/entity_budget.h>
@@ -48,28 +49,29 @@ struct DocumentIdentity {
 // errors kept, and why the parse stopped, if it did. A build started from
 // within another gets a frame of its own; `outer` is the frame of the
 // build that started it.
-template <class Product>
 struct BuildFrame {
   BuildFrame() = default;
   BuildFrame(const BuildFrame&) = delete;
   BuildFrame& operator=(const BuildFrame&) = delete;
 
-  ProductStack<Product> stack;
+  ProductStack stack;
   // Each element whose product is on the stack: where its start tag ends,
   // and what the index held before it, to take back should it fail.
   // Its rule, when it is declared, and whether its text was refused.
   struct Start {
     std::uint64_t line = 0;
     std::uint64_t column = 0;
-    typename IdIndex<Product>::Mark ids;
+    ProductIndex::Mark ids;
     const ContentRule* rule = nullptr;
     bool textRefused = false;
   };
   std::vector<Start> starts;
   DocumentIdentity document;
   BuildFrame* outer = nullptr;
-  // Where the parser stands, while it reads this frame's document.
+  // Where the parser stands, while it reads this frame's document, and the
+  // manager of its readers when the locator is one (the parser's own is).
   const xercesc::Locator* locator = nullptr;
+  const xercesc::ReaderMgr* readers = nullptr;
   // Whether the parser reached the end of the document.
   bool ended = false;
   // How deep the parser stands in an element that is passed over, with
@@ -81,13 +83,13 @@ struct BuildFrame {
   std::basic_string<XMLCh> key;
   StopReason stop;
   // The index that this build's ids go to, and its scope there.
-  IdIndex<Product>* ids = nullptr;
+  ProductIndex* ids = nullptr;
   std::size_t scope = 0;
   // What the document's internal entities may still produce.
   EntityBudget entities;
   // While references are resolved: the reference that runs, whose place a
   // reference asked for by its `use` takes.
-  const typename IdIndex<Product>::Reference* resolving = nullptr;
+  const ProductIndex::Reference* resolving = nullptr;
 
   // Where the parser stands, or the frame's reference while resolving.
   Place place() const {

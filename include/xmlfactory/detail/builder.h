@@ -2,62 +2,69 @@
 #define XMLFACTORY_DETAIL_BUILDER_H_
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include <xmlfactory/detail/content_rule.h>
+#include <xmlfactory/detail/include_fate.h>
+#include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/unique_function.h>
-#include <xmlfactory/included.h>
 
 namespace xmlfactory {
 namespace detail {
 
-// Whether `product` is a `T`.
+// Whether `product`, erased from a `Product*`, is a `T`.
 template <class T, class Product>
-bool isA(Product& product) {
+bool isA(void* product) {
   if constexpr (std::is_convertible_v<Product*, T*>) {
     return true;
   } else {
-    return dynamic_cast<T*>(&product) != nullptr;
+    return dynamic_cast<T*>(static_cast<Product*>(product)) != nullptr;
   }
 }
 
 // What a reference asks for: a product that `accepts`, handed to `use`
 // once the build ends; for an optional one, `otherwise` runs instead when
-// no element has the id.
-template <class Product>
+// no element has the id. Products come erased, as the build holds them.
 struct Wanted {
-  bool (*accepts)(Product&) = nullptr;
-  UniqueFunction<void(Product&)> use;
+  bool (*accepts)(void*) = nullptr;
+  UniqueFunction<void(void*)> use;
   bool optional = false;
   UniqueFunction<void()> otherwise;
 };
 
-// The reference to a `T` that calls `use` with it, optional or not.
+// The reference to a `T` that calls `use` with it, optional or not, in a
+// build of `Product`s.
 template <class T, class Product, class Use>
-Wanted<Product> wantedOf(Use use, bool optional,
-                         UniqueFunction<void()> otherwise = nullptr) {
-  Wanted<Product> wanted;
+Wanted wantedOf(Use use, bool optional,
+                UniqueFunction<void()> otherwise = nullptr) {
+  Wanted wanted;
   wanted.accepts = &isA<T, Product>;
-  wanted.use = [use = std::move(use)](Product& product) mutable {
-    use(dynamic_cast<T&>(product));
+  wanted.use = [use = std::move(use)](void* product) mutable {
+    use(dynamic_cast<T&>(*static_cast<Product*>(product)));
   };
   wanted.optional = optional;
   wanted.otherwise = std::move(otherwise);
   return wanted;
 }
 
+// The root of an included document, and what becomes of it.
+struct IncludedRoot {
+  OwnedProduct root;
+  std::shared_ptr<IncludeFate> fate;
+};
+
 // What the element being made reaches of the build that makes it.
-template <class Product>
 class Builder {
  public:
   // Builds the document that `href` names from the one being read.
-  virtual Included<Product> include(std::u16string_view href) = 0;
+  virtual IncludedRoot include(std::u16string_view href) = 0;
 
   // Asks for the product of the element with the id `id`, as `wanted`
   // says, once the build ends.
-  virtual void refer(std::u16string_view id, Wanted<Product> wanted) = 0;
+  virtual void refer(std::u16string_view id, Wanted wanted) = 0;
 
   // Keeps the warning `message` of the innermost build, placed at `line`
   // and `column` of its document, or where the parser stands for 0.

@@ -20,19 +20,17 @@
 namespace xmlfactory {
 namespace detail {
 
-// A product that an element with an id made, where that element is, and
-// the scope of the build that made it.
-template <class Product>
+// A product that an element with an id made (erased, as the build holds
+// it), where that element is, and the scope of the build that made it.
 struct IdEntry {
-  Product* product;
+  void* product;
   Place place;
   std::size_t scope = 0;
 };
 
 // The products of a build by id, in a map that finds them by any string
 // view.
-template <class Product>
-using IdMap = std::map<std::u16string, IdEntry<Product>, std::less<>>;
+using IdMap = std::map<std::u16string, IdEntry, std::less<>>;
 
 // The ids of one outermost build and of the builds within it, and the
 // references that wait for its end.
@@ -43,9 +41,9 @@ using IdMap = std::map<std::u16string, IdEntry<Product>, std::less<>>;
 // every change since a mark, which is how a failed build takes back what it
 // added. Each included document has a scope of its own, whose ids count
 // while its root lives: dropped with its handle, they are forgotten, with
-// the references made in it.
-template <class Product>
-class IdIndex {
+// the references made in it. Products are held erased, as the build holds
+// them.
+class ProductIndex {
  public:
   // A reference to `id` from `place` (reached through the includes
   // `includedFrom`) in `scope`: whether the product is of the type asked
@@ -56,8 +54,8 @@ class IdIndex {
     std::u16string id;
     Place place;
     std::vector<Place> includedFrom;
-    bool (*accepts)(Product&) = nullptr;
-    UniqueFunction<void(Product&)> use;
+    bool (*accepts)(void*) = nullptr;
+    UniqueFunction<void(void*)> use;
     UniqueFunction<void()> otherwise;
     bool optional = false;
     std::size_t scope = 0;
@@ -72,9 +70,9 @@ class IdIndex {
     std::size_t scopes = 0;
   };
 
-  IdIndex() = default;
-  IdIndex(IdIndex&&) noexcept = default;
-  IdIndex& operator=(IdIndex&&) noexcept = default;
+  ProductIndex() = default;
+  ProductIndex(ProductIndex&&) noexcept = default;
+  ProductIndex& operator=(ProductIndex&&) noexcept = default;
 
   // Opens the scope of a document included from `parent`, whose root's
   // fate `fate` tells, and returns it.
@@ -86,14 +84,14 @@ class IdIndex {
   // Indexes `product` under `id`, made at `place` in `scope`, and returns
   // null; when a live element has the id already, changes nothing and
   // returns that element's entry.
-  const IdEntry<Product>* add(std::u16string_view id, Product* product,
-                              const Place& place, std::size_t scope) {
+  const IdEntry* add(std::u16string_view id, void* product, const Place& place,
+                     std::size_t scope) {
     // Room for the change, taken first; twice as much when it runs out, so
     // that indexing n ids moves O(n) changes, not O(n^2).
     if (changes_.size() == changes_.capacity()) {
       changes_.reserve(changes_.size() < 4 ? 8 : 2 * changes_.size());
     }
-    IdEntry<Product> fresh{product, place, scope};
+    IdEntry fresh{product, place, scope};
     auto [at, added] = ids_.try_emplace(std::u16string(id), std::move(fresh));
     if (added) {
       changes_.push_back(Change{at, std::nullopt});
@@ -133,7 +131,7 @@ class IdIndex {
 
   // The product indexed under `id`, unless its document's root was
   // dropped.
-  const IdEntry<Product>* find(std::u16string_view id) const {
+  const IdEntry* find(std::u16string_view id) const {
     const auto found = ids_.find(id);
     if (found == ids_.end() || dropped(found->second.scope)) return nullptr;
     return &found->second;
@@ -167,12 +165,12 @@ class IdIndex {
 
   // Hands over the ids whose documents' roots the build adopted (a root
   // still held by its handle may go with it later), and forgets everything.
-  IdMap<Product> take() {
+  IdMap take() {
     for (auto entry = ids_.begin(); entry != ids_.end();) {
       entry =
           adopted(entry->second.scope) ? std::next(entry) : ids_.erase(entry);
     }
-    IdMap<Product> ids = std::move(ids_);
+    IdMap ids = std::move(ids_);
     clear();
     return ids;
   }
@@ -187,8 +185,8 @@ class IdIndex {
  private:
   // An entry added (`previous` empty) or replaced.
   struct Change {
-    typename IdMap<Product>::iterator at;
-    std::optional<IdEntry<Product>> previous;
+    IdMap::iterator at;
+    std::optional<IdEntry> previous;
   };
 
   struct Scope {
@@ -196,11 +194,16 @@ class IdIndex {
     std::shared_ptr<IncludeFate> fate;
   };
 
-  IdMap<Product> ids_;
+  IdMap ids_;
   std::vector<Change> changes_;
   std::vector<Reference> references_;
   std::vector<Scope> scopes_;
 };
+
+// The index of a factory of `Product`s: one for every product type, since
+// it holds them erased.
+template <class Product>
+using IdIndex = ProductIndex;
 
 // The error, or warning, that an element has the id `id`, which the
 // element at `first` has already.

@@ -17,22 +17,20 @@
 namespace xmlfactory {
 namespace detail {
 
-// The readers of the builds of `State`, one for each level of nesting that
+// The readers of the builds of a core, one for each level of nesting that
 // a build has reached, kept between builds.
-template <class State>
 class ParserPool {
  public:
   // A reader and what it uses, declared in this order so that the reader
   // goes first.
   struct Parser {
-    explicit Parser(State& state)
-        : relay(state),
-          reader(makeReader(
-              memory, securityManager, relay, kAllGuards, &relay,
-              state.options().externalDtd == ExternalDtd::kIgnore)) {}
+    Parser(BuildCore& core, bool ignoreExternalDtd)
+        : relay(core),
+          reader(makeReader(memory, securityManager, relay, kAllGuards, &relay,
+                            ignoreExternalDtd)) {}
     ParseMemory memory;
     xercesc::SecurityManager securityManager;
-    Relay<State> relay;
+    Relay relay;
     // Whether a parse read a DOCTYPE: the declarations it made are
     // destroyed by code that allocates and cannot say that it ran out.
     bool readDtd = false;
@@ -65,7 +63,10 @@ class ParserPool {
     return sum < SIZE_MAX ? static_cast<std::size_t>(sum) : SIZE_MAX;
   }
 
-  explicit ParserPool(State& state) : state_(state) {}
+  // The readers of `core`, made as `options` say.
+  ParserPool(BuildCore& core, const FactoryOptions& options)
+      : core_(core),
+        ignoreExternalDtd_(options.externalDtd == ExternalDtd::kIgnore) {}
   ParserPool(const ParserPool&) = delete;
   ParserPool& operator=(const ParserPool&) = delete;
 
@@ -78,7 +79,9 @@ class ParserPool {
   // The reader for builds at `level`, made when first needed.
   Parser& at(std::size_t level) {
     if (parsers_.size() <= level) parsers_.resize(level + 1);
-    if (!parsers_[level]) parsers_[level] = std::make_unique<Parser>(state_);
+    if (!parsers_[level]) {
+      parsers_[level] = std::make_unique<Parser>(core_, ignoreExternalDtd_);
+    }
     return *parsers_[level];
   }
 
@@ -108,7 +111,8 @@ class ParserPool {
   }
 
  private:
-  State& state_;
+  BuildCore& core_;
+  bool ignoreExternalDtd_;
   std::vector<std::unique_ptr<Parser>> parsers_;
 };
 

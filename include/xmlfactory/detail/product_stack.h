@@ -2,9 +2,10 @@
 #define XMLFACTORY_DETAIL_PRODUCT_STACK_H_
 
 #include <cstddef>
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include <xmlfactory/detail/owned_product.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -13,8 +14,8 @@ namespace detail {
 // outermost first. It owns them, and none owns another: a product goes to
 // its parent only when it leaves the stack. Whatever it still holds is
 // deleted innermost first, as unwinding would, so that a product that
-// reads its parent in its destructor finds it alive.
-template <class Product>
+// reads its parent in its destructor finds it alive. Products are held
+// erased, as the build holds them.
 class ProductStack {
  public:
   ProductStack() = default;
@@ -26,18 +27,16 @@ class ProductStack {
   std::size_t size() const noexcept { return products_.size(); }
 
   // The innermost product, or null when there is none.
-  Product* top() const noexcept {
+  void* top() const noexcept {
     return products_.empty() ? nullptr : products_.back().get();
   }
 
   // Takes `product` over; when there is no room for it, it is deleted.
-  void push(std::unique_ptr<Product> product) {
-    products_.push_back(std::move(product));
-  }
+  void push(OwnedProduct product) { products_.push_back(std::move(product)); }
 
   // Hands the innermost product over.
-  std::unique_ptr<Product> pop() noexcept {
-    std::unique_ptr<Product> product = std::move(products_.back());
+  OwnedProduct pop() noexcept {
+    OwnedProduct product = std::move(products_.back());
     products_.pop_back();
     return product;
   }
@@ -48,7 +47,7 @@ class ProductStack {
   }
 
  private:
-  std::vector<std::unique_ptr<Product>> products_;
+  std::vector<OwnedProduct> products_;
 };
 
 }  // namespace detail

@@ -22,17 +22,17 @@ namespace detail {
 // Errors of content are kept in `frame` as the options say, and the error
 // that ends the pass is kept as its failure. Returns whether no error was
 // kept.
-template <class Product, class Warn>
-bool passReferences(BuildFrame<Product>& frame, bool use, const Warn& warn) {
-  using Index = IdIndex<Product>;
+template <class Warn>
+bool passReferences(BuildFrame& frame, bool use, const Warn& warn) {
+  using Index = ProductIndex;
   Index& ids = *frame.ids;
   try {
     for (std::size_t i = 0; i < ids.references().size(); ++i) {
-      typename Index::Reference running;
+      Index::Reference running;
       // Once an error is kept the build is failing: the rest are checked.
       const bool calling = use && frame.errors.empty();
       {
-        typename Index::Reference& listed = ids.references()[i];
+        Index::Reference& listed = ids.references()[i];
         // The list may grow while `use` runs: the callbacks leave it first.
         if (calling) {
           running.use = std::move(listed.use);
@@ -51,12 +51,12 @@ bool passReferences(BuildFrame<Product>& frame, bool use, const Warn& warn) {
       }
       frame.resolving = &running;
       struct Done {
-        BuildFrame<Product>& frame;
+        BuildFrame& frame;
         ~Done() { frame.resolving = nullptr; }
       } done{frame};
       frame.errors.attempt(nullptr, running.place.document, [&] {
         try {
-          const IdEntry<Product>* found = ids.find(running.id);
+          const IdEntry* found = ids.find(running.id);
           if (found == nullptr) {
             if (!running.optional) unknownId(running.id);
             CreateError warning = missingId(running.id);
@@ -66,8 +66,8 @@ bool passReferences(BuildFrame<Product>& frame, bool use, const Warn& warn) {
             if (running.otherwise) running.otherwise();
             return;
           }
-          if (!running.accepts(*found->product)) wrongType(running.id);
-          if (running.use) running.use(*found->product);
+          if (!running.accepts(found->product)) wrongType(running.id);
+          if (running.use) running.use(found->product);
         } catch (CreateError& error) {
           if (error.line() == 0) {
             ErrorPlace::set(error, running.place.document, running.place.line,
@@ -91,16 +91,16 @@ bool passReferences(BuildFrame<Product>& frame, bool use, const Warn& warn) {
 // Resolves the references of the build of `frame`, and returns whether all
 // were. A reference that a callback asks for is placed where the reference
 // that runs is, and resolved in the same pass.
-template <class Product, class Warn>
-bool resolveReferences(BuildFrame<Product>& frame, const Warn& warn) {
+template <class Warn>
+bool resolveReferences(BuildFrame& frame, const Warn& warn) {
   return passReferences(frame, true, warn);
 }
 
 // Checks the references of a build that failed with errors of content once
 // its document was read, so that their errors are listed with the others:
 // no callback runs, since the build is failing.
-template <class Product, class Warn>
-void checkReferences(BuildFrame<Product>& frame, const Warn& warn) {
+template <class Warn>
+void checkReferences(BuildFrame& frame, const Warn& warn) {
   passReferences(frame, false, warn);
 }
 

@@ -70,6 +70,35 @@ class UniqueFunction<R(Args...)> {
   std::unique_ptr<Base> held_;
 };
 
+template <class Signature>
+class FunctionRef;
+
+// A callable of the signature `R(Args...)` that refers to another, which
+// must outlive it: how a caller hands code to a function that is no
+// template.
+template <class R, class... Args>
+class FunctionRef<R(Args...)> {
+ public:
+  template <class Call, class = std::enable_if_t<
+                            !std::is_same_v<std::decay_t<Call>, FunctionRef>>>
+  FunctionRef(const Call& call) noexcept  // NOLINT: converts as a callable
+      : target_(&call), call_(&callAs<Call>) {}
+
+  // Calls what it refers to.
+  R operator()(Args... args) const {
+    return call_(target_, std::forward<Args>(args)...);
+  }
+
+ private:
+  template <class Call>
+  static R callAs(const void* target, Args... args) {
+    return (*static_cast<const Call*>(target))(std::forward<Args>(args)...);
+  }
+
+  const void* target_;
+  R (*call_)(const void*, Args...);
+};
+
 }  // namespace detail
 }  // namespace xmlfactory
 
