@@ -46,9 +46,9 @@ install(DIRECTORY src/
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/xmlfactory/src COMPONENT dev)
 # Each form has its own export set, so that forms built apart can be
 # installed into one prefix; the package's config file loads those it finds.
-if(xmlfactory_type STREQUAL "INTERFACE_LIBRARY")
-  # xmlfactory::xmlfactory of the header-only build is xmlfactory::header_only.
-else()
+# The header-only build exports no target of its own: its
+# xmlfactory::xmlfactory is xmlfactory::header_only.
+if(NOT xmlfactory_type STREQUAL "INTERFACE_LIBRARY")
   set(xmlfactory_form shared)
   if(xmlfactory_type STREQUAL "STATIC_LIBRARY")
     set(xmlfactory_form static)
