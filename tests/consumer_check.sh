@@ -6,13 +6,18 @@
 #     plain Makefile, and diffs its output with examples/menu/expected.txt;
 #     builds examples/scene against it too and diffs its output. Then the
 #     same with the shared library, whose SONAME and exports it checks, and
-#     with the header-only form installed.
+#     with the header-only form installed. In each, menu links the shared
+#     library exactly where it was installed, the header-only form is there
+#     as xmlfactory::header_only, and find_package takes only version 3.x
+#     and the components installed.
 #   subdirectory: builds examples/menu with this tree added through
 #     add_subdirectory, and checks that nothing else of ours is configured,
 #     built or installed; then again in the header-only form.
 #   matrix: compiles the consumer units of tests/consumer with g++ and
 #     clang++-14, in C++17 and C++20, with strict warnings as errors and the
-#     headers and sources through -I in the header-only form, runs them, and
+#     headers and sources through -I in the header-only form, then linked
+#     against the shared library (C++17) and the static one (C++20), runs
+#     them, and
 #     checks that a derived factory reaches
 #     its protected hooks and every public call, but neither overrides nor
 #     calls a callback of the parser, is no Xerces handler, overrides no
@@ -38,6 +43,26 @@ check_scene() {
   diff -u "$source/examples/scene/expected.txt" "$work/out"
 }
 
+# find_probe PREFIX found|refused VERSION [COMPONENT]: whether
+# find_package(xmlfactory VERSION COMPONENTS COMPONENT) finds the package
+# installed in PREFIX.
+find_probe() {
+  local prefix=$1 expected=$2 version=$3 component=${4:-} got=found
+  mkdir -p "$work/probe"
+  cat >"$work/probe/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(probe LANGUAGES CXX)
+find_package(xmlfactory $version CONFIG REQUIRED ${component:+COMPONENTS $component})
+EOF
+  rm -rf "$work/probe/build"
+  cmake -S "$work/probe" -B "$work/probe/build" "-DCMAKE_PREFIX_PATH=$prefix" \
+    >"$work/log" 2>&1 || got=refused
+  [[ $got == "$expected" ]] || {
+    cat "$work/log"
+    echo "find_package(xmlfactory $version $component) in $prefix: $got"; exit 1
+  }
+}
+
 case $mode in
   package)
     major=$(sed -n 's/^#define XMLFACTORY_VERSION_MAJOR \([0-9]*\)$/\1/p' \
@@ -56,12 +81,15 @@ case $mode in
       local pc=lib/pkgconfig/xmlfactory.pc library=lib/libxmlfactory.a
       [[ $form == shared ]] && library=lib/libxmlfactory.so.$major
       [[ $form == header-only ]] && pc=share/pkgconfig/xmlfactory.pc library=
+      local static_pc=
+      [[ $form == static ]] && static_pc=lib/pkgconfig/xmlfactory-static.pc
       for file in include/xmlfactory/factory_using_xml.h \
+          share/pkgconfig/xmlfactory-header-only.pc \
           include/xmlfactory/version.h include/xmlfactory/detail/parse_memory.h \
           include/xmlfactory/src/input/reader.cpp \
           share/cmake/xmlfactory/xmlfactoryConfig.cmake \
           share/cmake/xmlfactory/xmlfactoryConfigVersion.cmake \
-          $pc $library share/doc/xmlfactory/LICENSE; do
+          $pc $static_pc $library share/doc/xmlfactory/LICENSE; do
         [[ -f $prefix/$file ]] || { echo "$form: not installed: $file"; exit 1; }
       done
       if [[ -e $prefix/bin ]] || { [[ $form == header-only ]] &&
@@ -73,6 +101,33 @@ case $mode in
         "-DCMAKE_PREFIX_PATH=$prefix"
       quiet cmake --build "$work/menu"
       check_menu "$work/menu/menu"
+      local linked=no
+      readelf -d "$work/menu/menu" | grep -qF "[libxmlfactory.so.$major]" && linked=yes
+      [[ $linked == yes && $form == shared || $linked == no && $form != shared ]] ||
+        { echo "$form: menu links the shared library: $linked"; exit 1; }
+      # Each install has the header-only form beside it.
+      quiet cmake -S "$source/examples/menu" -B "$work/menu-header-only" \
+        -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
+        "-DCMAKE_PREFIX_PATH=$prefix" -DMENU_XMLFACTORY=xmlfactory::header_only
+      quiet cmake --build "$work/menu-header-only"
+      check_menu "$work/menu-header-only/menu"
+      rm -rf "$work/menu-header-only"
+      # find_package takes the same major version, at most this one, and
+      # only the components installed.
+      for version in "$major" "$major.0"; do
+        find_probe "$prefix" found "$version"
+      done
+      for version in "$((major - 1))" "$((major + 1))" "$major.1"; do
+        find_probe "$prefix" refused "$version"
+      done
+      local component
+      for component in shared static header_only; do
+        if [[ $component == header_only || $component == "$form" ]]; then
+          find_probe "$prefix" found "$major" "$component"
+        else
+          find_probe "$prefix" refused "$major" "$component"
+        fi
+      done
       quiet cmake -S "$source/examples/scene" -B "$work/scene" \
         -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${strict[*]}" \
         "-DCMAKE_PREFIX_PATH=$prefix"
@@ -122,25 +177,45 @@ case $mode in
     done
     ;;
   matrix)
+    # The library compiled, shared and static, for the units to link.
+    for kind in shared static; do
+      shared=OFF
+      [[ $kind == shared ]] && shared=ON
+      quiet cmake -S "$source" -B "$work/lib-$kind" -DCMAKE_BUILD_TYPE=Release \
+        -DXMLFACTORY_PROGRAM=OFF -DXMLFACTORY_TESTS=OFF -DXMLFACTORY_BENCH=OFF \
+        -DXMLFACTORY_INSTALL=OFF -DBUILD_SHARED_LIBS=$shared
+      quiet cmake --build "$work/lib-$kind" -j 2
+    done
     for compiler in g++ clang++-14; do
       for standard in 17 20; do
-        "$compiler" -std=c++$standard "${strict[@]}" -I"$source/include" \
-          -DXMLFACTORY_HEADER_ONLY -I"$source/src" \
-          "$source/tests/consumer/clashing_names.cpp" \
-          "$source/tests/consumer/second_unit.cpp" -lxerces-c -o "$work/consumer"
-        expected="120the consumer's own error|the consumer's own str|consumer<abc>|111|5 Key not found. : key=7 abc"
-        [[ $standard == 17 ]] && expected+=" address" || expected+=" deleted"
-        expected+=" $(sed -n 's/^#define XMLFACTORY_VERSION_STRING "\(.*\)"$/\1/p' \
-          "$source/include/xmlfactory/version.h")"
-        expected+=" 14 doc:1:20: bad-value: Bad value. : element=T attribute=n value=x"
-        expected+=" doc:1:24: missing-attribute: Missing attribute. : element=T attribute=n"
-        actual=$("$work/consumer")
-        if [[ $actual != "$expected" ]]; then
-          printf '%s C++%s printed\n  %s\nexpected\n  %s\n' "$compiler" \
-            "$standard" "$actual" "$expected"
-          exit 1
-        fi
-        echo "$compiler C++$standard: consumer compiled cleanly and printed as expected"
+        for form in header-only compiled; do
+          # The compiled form: the shared library in C++17, the static in C++20.
+          form_flags=(-DXMLFACTORY_HEADER_ONLY -I"$source/src")
+          if [[ $form == compiled && $standard == 17 ]]; then
+            form=shared
+            form_flags=("$work/lib-shared/libxmlfactory.so"
+                        -Wl,-rpath,"$work/lib-shared")
+          elif [[ $form == compiled ]]; then
+            form=static form_flags=("$work/lib-static/libxmlfactory.a")
+          fi
+          "$compiler" -std=c++$standard "${strict[@]}" -I"$source/include" \
+            "$source/tests/consumer/clashing_names.cpp" \
+            "$source/tests/consumer/second_unit.cpp" "${form_flags[@]}" \
+            -lxerces-c -o "$work/consumer"
+          expected="120the consumer's own error|the consumer's own str|consumer<abc>|111|5 Key not found. : key=7 abc"
+          [[ $standard == 17 ]] && expected+=" address" || expected+=" deleted"
+          expected+=" $(sed -n 's/^#define XMLFACTORY_VERSION_STRING "\(.*\)"$/\1/p' \
+            "$source/include/xmlfactory/version.h")"
+          expected+=" 14 doc:1:20: bad-value: Bad value. : element=T attribute=n value=x"
+          expected+=" doc:1:24: missing-attribute: Missing attribute. : element=T attribute=n"
+          actual=$("$work/consumer")
+          if [[ $actual != "$expected" ]]; then
+            printf '%s C++%s %s printed\n  %s\nexpected\n  %s\n' "$compiler" \
+              "$standard" "$form" "$actual" "$expected"
+            exit 1
+          fi
+          echo "$compiler C++$standard $form: consumer compiled cleanly and printed as expected"
+        done
       done
     done
     # Each case of the refusal unit, and the diagnostic it must fail with.
