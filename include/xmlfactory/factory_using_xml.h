@@ -16,7 +16,7 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator.h>
 #include <xmlfactory/creator_using_xml.h>
-#include <xmlfactory/detail/build_state.h>
+#include <xmlfactory/detail/build_handle.h>
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/declared_creator.h>
 #include <xmlfactory/detail/hint.h>
@@ -371,13 +371,13 @@ class FactoryUsingXml {
   /// options' `maxWarnings`. A failed build's stay here too, until the next
   /// build starts.
   const std::vector<CreateError>& warnings() const noexcept {
-    return xmlfactoryBuild_.warningList().kept();
+    return xmlfactoryBuild_.warnings();
   }
 
   /// Returns how many warnings of that build were past `maxWarnings`, and
   /// not kept.
   std::size_t warningsNotKept() const noexcept {
-    return xmlfactoryBuild_.warningList().notKept();
+    return xmlfactoryBuild_.warningsNotKept();
   }
 
   /// Sets the folder (a path in the encoding of the process locale) that
@@ -416,7 +416,7 @@ class FactoryUsingXml {
   /// `Element::has` takes them), when the options ask for ids: `id` and
   /// `xml:id` by default.
   void setIdAttributes(std::vector<std::u16string> names) {
-    xmlfactoryBuild_.idNames = std::move(names);
+    xmlfactoryBuild_.setIdAttributes(std::move(names));
   }
 
  protected:
@@ -455,7 +455,7 @@ class FactoryUsingXml {
   /// that reference was asked for); the build goes on. For a hook, such as
   /// an `addText` that drops text.
   /// @throws std::logic_error outside a build.
-  void warn(std::string_view message) { xmlfactoryBuild_.warn(message, 0, 0); }
+  void warn(std::string_view message) { xmlfactoryBuild_.warn(message); }
 
  private:
   friend class detail::TypedFace<FactoryUsingXml, Product>;
@@ -464,7 +464,7 @@ class FactoryUsingXml {
   // returns its tree with it.
   template <class Create>
   Tree<Product> xmlfactoryTree_(const Create& create) {
-    detail::BuildCore::BuiltTree tree = xmlfactoryBuild_.createTree(create);
+    detail::BuiltTree tree = xmlfactoryBuild_.createTree(create);
     return detail::TreeAccess::make(
         detail::productOf<Product>(std::move(tree.root)), std::move(tree.ids),
         std::move(tree.warnings), tree.warningsNotKept);
@@ -544,7 +544,7 @@ class FactoryUsingXml {
           str::less<XMLCh>>
       xmlfactoryCreators_;
   detail::TypedFace<FactoryUsingXml, Product> xmlfactoryFace_;
-  detail::BuildCore xmlfactoryBuild_;
+  detail::BuildHandle xmlfactoryBuild_;
   detail::UniqueFunction<std::unique_ptr<Product>(const ElementOf<Product>&)>
       xmlfactoryFallback_;
   Vocabulary xmlfactoryVocabulary_;
