@@ -61,7 +61,7 @@ strings: read where they lie|src/build/build_run.cpp|default|buffer\.setCopyBufT
 text: none unless asked for|src/build/build_text.cpp|default|if \(settings\.text == TextRuns::kNone\) return;|
 text: a blank start not held|src/build/text_run.cpp|default|if \(blank == length\) return;|
 text: the run limit|include/xmlfactory/detail/text_run.h|default|if \(length > limit\) \{|if (false) {
-text: a comment ends a run|src/build/build_elements.cpp|default|(void BuildCore::comment\(const XMLCh\* chars, std::size_t length\) \{)\s*flushText\(\);|\1
+text: a comment ends a run|src/build/build_elements.cpp|default|(void BuildCore::comment\(const XMLCh\* chars,\s*std::size_t length\) \{)\s*flushText\(\);|\1
 text: an instruction ends a run|src/build/build_elements.cpp|default|(void BuildCore::processingInstruction\(const XMLCh\* target,\s*const XMLCh\* data\) \{)\s*flushText\(\);|\1
 hooks: comments passed on|src/build/build_elements.cpp|default|owner\.comment\(innermost\(\), std::u16string_view\(chars, length\)\);|(void)chars; (void)length;
 hooks: nothing after the root|src/build/build_core.h|default| \x7c\x7c frame\.starts\.empty\(\)\) return nullptr;|) return nullptr;
