@@ -148,10 +148,10 @@ declared: an unknown key left to its policy|src/build/build_elements.cpp|default
 declared: text refused|src/build/build_text.cpp|default|if \(checksContent && refusesText\(chars, length\)\) return;|
 declared: text refused once|src/build/build_text.cpp|default|if \(!start\.textRefused\) \{|if (true) {
 declared: the rule taken and cleared|src/build/build_elements.cpp|default|std::exchange\(this->declared, nullptr\)|this->declared
-declared: no rule left by a null product|include/xmlfactory/detail/declared_creator.h|default|if \(product\) ElementOfAccess|ElementOfAccess
+declared: no rule left by a null product|include/xmlfactory/detail/declared_creator.h|default|if \(product\) declared_\.declare|declared_.declare
 declared: refusals of content collected|include/xmlfactory/detail/error_list.h|default|case CreateError::Kind::kChildNotAllowed:\s*case CreateError::Kind::kTextNotAllowed:|
-declared: an unknown attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(unknown >= 0\) \{|if (false) {
-declared: a missing attribute refused|include/xmlfactory/detail/declared_creator.h|default|if \(found\[i\] < 0 && required_\[i\]\) \{|if (false) {
+declared: an unknown attribute refused|src/build/declared_attributes.cpp|default|if \(unknown >= 0\) \{|if (false) {
+declared: a missing attribute refused|include/xmlfactory/detail/declared_attributes.h|default|if \(found < 0 && required_\[i\]\)|if (false)
 declared: one in no namespace first|src/values/attribute_lookup.cpp|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
 declared: a group means one set of keys|src/schema/vocabulary.cpp|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {

@@ -1,4 +1,5 @@
 #include <build/build_core.h>
+#include <build/content_rule.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/attribute_lookup.h>
-#include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/id_index.h>

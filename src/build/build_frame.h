@@ -1,6 +1,7 @@
 #ifndef XMLFACTORY_BUILD_BUILD_FRAME_H_
 #define XMLFACTORY_BUILD_BUILD_FRAME_H_
 
+#include <build/content_rule.h>
 #include <build/product_stack.h>
 #include <input/document_identity.h>
 
@@ -12,7 +13,6 @@
 
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/sax/Locator.hpp>
-#include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/entity_budget.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/id_index.h>
