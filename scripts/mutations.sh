@@ -153,12 +153,12 @@ declared: refusals of content collected|include/xmlfactory/detail/error_list.h|d
 declared: an unknown attribute refused|src/build/declared_attributes.cpp|default|if \(unknown >= 0\) \{|if (false) {
 declared: a missing attribute refused|include/xmlfactory/detail/declared_attributes.h|default|if \(found < 0 && required_\[i\]\)|if (false)
 declared: one in no namespace first|src/values/attribute_lookup.cpp|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
-declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) \{\s*throw std::invalid_argument|if (false) {\n throw std::invalid_argument
+declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) detail::DeclarationCore::refuseDefault\(name\);|
 declared: a group means one set of keys|src/schema/vocabulary.cpp|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
 hint: no hint for a short name|include/xmlfactory/detail/hint.h|default|return length < 3 \? 0 : |return 
 hint: only close names|src/errors/hint.cpp|default|if \(distance > limit .. distance > best\) continue;|if (distance > best) continue;
-declared: an attribute declared twice refused|include/xmlfactory/element_declaration.h|default|    refuseTwice\(name\);\n|\n
-declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|refuseSpaces\(name, each\.first\);|
+declared: an attribute declared twice refused|include/xmlfactory/element_declaration.h|default|core_\.refuseTwice\(name\);|
+declared: a name with whitespace refused|include/xmlfactory/element_declaration.h|default|detail::DeclarationCore::refuseSpaces\(name, each\.first\);|
 declared: a group of two meanings in one declaration|src/schema/vocabulary.cpp|default|for \(std::size_t j = 0; j < i; \+\+j\) refuseOther\(group, element\.groups\[j\]\);|
 schemas: a base name checked|src/schema/xml_schema_writer.cpp|default|if \(!\(\(c >= 'a' && c <= 'z'\)|if (false && !((c >= 'a' && c <= 'z')
 read to the end: a NUL refused|src/build/build_run.cpp|default|if \(!inputRead\(frame\.locator\)\) \{|if (false) {

@@ -19,7 +19,6 @@
 #include <xmlfactory/detail/build_handle.h>
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/declared_creator.h>
-#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/product_face.h>
 #include <xmlfactory/detail/unique_function.h>
@@ -476,27 +475,16 @@ class FactoryUsingXml {
   bool xmlfactoryRegister_(std::unique_ptr<Made> creator,
                            const ElementDescription* declared) {
     if (!creator || creator->getKey() == nullptr) return false;
-    ElementDescription element;
-    if (declared != nullptr) {
-      element = *declared;
-      xmlfactoryBuild_.checkContent();
-    } else {
-      element.key = creator->getKey();
-    }
-    xmlfactoryVocabulary_.check(element);
-    if (!xmlfactoryCreators_.addCreator(std::move(creator))) return false;
-    xmlfactoryVocabulary_.add(std::move(element));
-    return true;
+    const XMLCh* key = creator->getKey();
+    return xmlfactoryBuild_.enter(xmlfactoryVocabulary_, declared, key, [&] {
+      return xmlfactoryCreators_.addCreator(std::move(creator));
+    });
   }
 
   // Hints, in `error`, at the registered keys closest to `key`, which none
   // is.
   void xmlfactoryHint_(CreateError& error, const XMLCh* key) const {
-    std::vector<std::u16string_view> keys;
-    for (const ElementDescription& each : xmlfactoryVocabulary_.elements()) {
-      keys.push_back(each.key);
-    }
-    detail::ErrorPlace::setHint(error, detail::hintFor(key, keys));
+    detail::BuildHandle::hint(error, key, xmlfactoryVocabulary_);
   }
 
   // Whether a creator is registered under `key`.

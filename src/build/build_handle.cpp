@@ -8,7 +8,10 @@
 #include <vector>
 
 #include <xmlfactory/detail/build_handle.h>
+#include <xmlfactory/detail/error_place.h>
+#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/include_source.h>
+#include <xmlfactory/vocabulary.h>
 
 namespace xmlfactory {
 namespace detail {
@@ -83,6 +86,32 @@ XMLFACTORY_INLINE void BuildHandle::setIdAttributes(
 
 XMLFACTORY_INLINE void BuildHandle::checkContent() noexcept {
   core_->checkContent();
+}
+
+XMLFACTORY_INLINE bool BuildHandle::enter(Vocabulary& vocabulary,
+                                          const ElementDescription* declared,
+                                          const XMLCh* key,
+                                          FunctionRef<bool()> add) {
+  ElementDescription element;
+  if (declared != nullptr) {
+    element = *declared;
+    checkContent();
+  } else {
+    element.key = key;
+  }
+  vocabulary.check(element);
+  if (!add()) return false;
+  vocabulary.add(std::move(element));
+  return true;
+}
+
+XMLFACTORY_INLINE void BuildHandle::hint(CreateError& error, const XMLCh* key,
+                                         const Vocabulary& vocabulary) {
+  std::vector<std::u16string_view> keys;
+  for (const ElementDescription& each : vocabulary.elements()) {
+    keys.push_back(each.key);
+  }
+  ErrorPlace::setHint(error, hintFor(key, keys));
 }
 
 }  // namespace detail

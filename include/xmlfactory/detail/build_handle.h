@@ -23,6 +23,8 @@ XERCES_CPP_NAMESPACE_END
 namespace xmlfactory {
 
 class IncludeSource;
+class Vocabulary;
+struct ElementDescription;
 
 namespace detail {
 
@@ -97,6 +99,18 @@ class XMLFACTORY_API BuildHandle {
 
   // Checks the children and the text of declared elements from now on.
   void checkContent() noexcept;
+
+  // Enters in `vocabulary` the element that `declared` declares, or an
+  // open one of the key `key` for null, once `add` has registered its
+  // creator: false, and nothing entered, when `add` refuses it. A declared
+  // element has the build check content from now on.
+  // @throws std::invalid_argument when `vocabulary` refuses the element.
+  bool enter(Vocabulary& vocabulary, const ElementDescription* declared,
+             const XMLCh* key, FunctionRef<bool()> add);
+
+  // Hints, in `error`, at the keys of `vocabulary` closest to `key`.
+  static void hint(CreateError& error, const XMLCh* key,
+                   const Vocabulary& vocabulary);
 
  private:
   std::unique_ptr<BuildCore> core_;
