@@ -151,7 +151,7 @@ declared: the rule taken and cleared|src/build/build_elements.cpp|default|std::e
 declared: no rule left by a null product|include/xmlfactory/detail/declared_creator.h|default|if \(product\) declared_\.declare|declared_.declare
 declared: refusals of content collected|include/xmlfactory/detail/error_list.h|default|case CreateError::Kind::kChildNotAllowed:\s*case CreateError::Kind::kTextNotAllowed:|
 declared: an unknown attribute refused|src/build/declared_attributes.cpp|default|if \(unknown >= 0\) \{|if (false) {
-declared: a missing attribute refused|include/xmlfactory/detail/declared_attributes.h|default|if \(found < 0 && required_\[i\]\)|if (false)
+declared: a missing attribute refused|include/xmlfactory/detail/declared_attributes.h|default|if \(found < 0 && required_\[i\]\)|if (found < 0 && false)
 declared: one in no namespace first|src/values/attribute_lookup.cpp|default|if \(found\[j\] < 0 ..\s*!viewOf\(attributes\.getURI\(static_cast<XMLSize_t>\(found\[j\]\)\)\)\s*\.empty\(\)\) \{|if (found[j] < 0) {
 declared: a default checked|include/xmlfactory/element_declaration.h|default|if \(!value\) detail::DeclarationCore::refuseDefault\(name\);|
 declared: a group means one set of keys|src/schema/vocabulary.cpp|default|if \(std::set<std::u16string>\(known\.keys\.begin\(\), known\.keys\.end\(\)\) !=\s*keys\) \{|if (false) {
