@@ -14,6 +14,7 @@
 #include <string>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/element_declaration.h>
 #include <xmlfactory/factory_using_xml.h>
 

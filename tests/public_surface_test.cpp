@@ -19,6 +19,7 @@
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xmlfactory/xmlfactory.h>
 
 #include "support/nodes.h"

@@ -83,6 +83,17 @@ class XMLFACTORY_API CreateError : public std::runtime_error {
         column_(column),
         document_(std::move(document)) {}
 
+  // Copied, moved and destroyed out of line, as one class for every user.
+  /// Copies `other`, as throwing the error does.
+  CreateError(const CreateError& other);
+  /// Takes over `other`.
+  CreateError(CreateError&& other) noexcept;
+  /// Copies `other` into this error.
+  CreateError& operator=(const CreateError& other);
+  /// Takes over `other` in this error.
+  CreateError& operator=(CreateError&& other) noexcept;
+  ~CreateError() override;
+
   /// Returns the kind of failure; a program can act on it without reading
   /// the message.
   Kind kind() const noexcept { return kind_; }

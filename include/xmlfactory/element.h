@@ -401,6 +401,11 @@ struct XMLFACTORY_API ElementAccess {
   [[noreturn]] static void missing(const Element& element,
                                    std::u16string_view name);
 
+  // Refuses every attribute of `element` not named in `names`, as
+  // `Element::allowOnly` does.
+  static void allowOnly(const Element& element,
+                        const std::vector<std::u16string>& names);
+
   // Reads the attribute at `index` of `element` as `get<T>` does.
   template <class T>
   static T read(const Element& element, long index) {

@@ -38,7 +38,7 @@ class ElementCreator
   /// `make`.
   std::unique_ptr<Product> create(
       const ElementOf<Product>& element) const final {
-    if (strict_) element.allowOnly(attributes_.begin(), attributes_.end());
+    if (strict_) detail::ElementAccess::allowOnly(element, attributes_);
     return make(element);
   }
 

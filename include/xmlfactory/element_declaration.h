@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include <xmlfactory/detail/attribute_lookup.h>
+#include <xmlfactory/detail/declaration_core.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/schema_type.h>
 #include <xmlfactory/text/utf8.h>
@@ -140,11 +140,8 @@ class ElementDeclaration {
   /// `description` describes in one line. It takes no attribute, no text
   /// and no child until they are declared.
   explicit ElementDeclaration(std::u16string_view key,
-                              std::string_view description = {}) {
-    element_.key = std::u16string(key);
-    element_.open = false;
-    element_.description = std::string(description);
-  }
+                              std::string_view description = {})
+      : core_(key, description) {}
 
   /// Declares the required attribute `name` (as `Element::has` takes it),
   /// read into `member` (a data member of `Made`, or a setter taking the
@@ -233,33 +230,33 @@ class ElementDeclaration {
   /// Lets the element hold text, as the factory's options hand it over.
   /// Without it, text other than whitespace is refused.
   ElementDeclaration& text() {
-    element_.text = true;
+    core_.text();
     return *this;
   }
 
   /// Lets the element take children of the keys `keys`.
   ElementDeclaration& children(
       std::initializer_list<std::u16string_view> keys) {
-    for (const std::u16string_view key : keys) {
-      element_.children.emplace_back(key);
-    }
+    core_.children(keys);
     return *this;
   }
 
   /// Lets the element take children of every key in `group`.
   ElementDeclaration& children(const KeyGroup& group) {
-    element_.groups.push_back(group);
+    core_.children(group);
     return *this;
   }
 
   /// Lets the element take every child that the factory creates.
   ElementDeclaration& anyChild() {
-    element_.anyChild = true;
+    core_.anyChild();
     return *this;
   }
 
   /// Returns what the declaration says, as a schema shows it.
-  const ElementDescription& description() const noexcept { return element_; }
+  const ElementDescription& description() const noexcept {
+    return core_.element();
+  }
 
  private:
   friend struct detail::DeclarationAccess;
@@ -276,24 +273,23 @@ class ElementDeclaration {
                           std::optional<std::u16string_view> fallback,
                           detail::NameList<T> names,
                           std::string_view description) {
-    refuseTwice(name);
-    AttributeDescription attribute;
-    attribute.name = std::u16string(name);
-    attribute.description = std::string(description);
-    attribute.required = !fallback;
-    if constexpr (!Named) {
-      attribute.type = detail::schemaTypeOf<T>();
-    } else {
-      attribute.type.base = "token";
+    core_.refuseTwice(name);
+    if constexpr (Named) {
       for (const auto& each : names) {
-        refuseSpaces(name, each.first);
-        attribute.type.enumeration.push_back(toUtf8(each.first));
+        detail::DeclarationCore::refuseSpaces(name, each.first);
       }
     }
     std::optional<T> value;
-    if (fallback) {
-      attribute.defaultValue = std::u16string(*fallback);
-      value = defaultOf<T, Named>(name, *fallback, names);
+    if (fallback) value = defaultOf<T, Named>(name, *fallback, names);
+    const std::u16string_view* given = fallback ? &*fallback : nullptr;
+    // Described first: the readers never outnumber the attributes.
+    if constexpr (!Named) {
+      core_.describe(name, description, given, detail::schemaTypeOf<T>());
+    } else {
+      std::vector<std::u16string_view> tokens;
+      for (const auto& each : names) tokens.push_back(each.first);
+      core_.describeNamed(name, description, given, tokens.data(),
+                          tokens.size());
     }
     if constexpr (std::is_same_v<Member, std::nullptr_t>) {
       readers_.push_back(
@@ -305,37 +301,7 @@ class ElementDeclaration {
           std::make_shared<const detail::TypedReader<Made, T, Type, Named>>(
               member, std::move(value), std::move(names)));
     }
-    element_.attributes.push_back(std::move(attribute));
     return *this;
-  }
-
-  // Refuses a second declaration of the attribute `name`, however it is
-  // written (`xml:lang` is `{http://www.w3.org/XML/1998/namespace}lang`).
-  // @throws std::invalid_argument when it is declared already.
-  void refuseTwice(std::u16string_view name) const {
-    const detail::AttributeName wanted(name);
-    for (const AttributeDescription& each : element_.attributes) {
-      const detail::AttributeName known(each.name);
-      if (known.local == wanted.local && known.uri == wanted.uri) {
-        throw std::invalid_argument("ElementDeclaration: '" + toUtf8(name) +
-                                    "' is declared twice");
-      }
-    }
-  }
-
-  // Refuses `value`, a name of the attribute `name`'s values, when it holds
-  // XML whitespace: a document's value is compared with it whole, but a
-  // schema's token would take its spaces collapsed.
-  // @throws std::invalid_argument when it does.
-  static void refuseSpaces(std::u16string_view name,
-                           std::u16string_view value) {
-    for (const char16_t c : value) {
-      if (detail::isXmlSpace(c)) {
-        throw std::invalid_argument("ElementDeclaration: the name '" +
-                                    toUtf8(value) + "' of '" + toUtf8(name) +
-                                    "' holds whitespace");
-      }
-    }
   }
 
   // The value that `fallback` writes, the default of the attribute `name`.
@@ -351,14 +317,11 @@ class ElementDeclaration {
         if (each.first == detail::trimmed(fallback)) value = each.second;
       }
     }
-    if (!value) {
-      throw std::invalid_argument("ElementDeclaration: the default of '" +
-                                  toUtf8(name) + "' is no value of its type");
-    }
+    if (!value) detail::DeclarationCore::refuseDefault(name);
     return std::move(*value);
   }
 
-  ElementDescription element_;
+  detail::DeclarationCore core_;
   // One per attribute, in the same order; shared, as copies of a
   // declaration read alike.
   std::vector<std::shared_ptr<const detail::AttributeReader<Made>>> readers_;

@@ -16,10 +16,9 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/creator.h>
 #include <xmlfactory/creator_using_xml.h>
-#include <xmlfactory/detail/build_state.h>
+#include <xmlfactory/detail/build_handle.h>
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/declared_creator.h>
-#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/product_face.h>
 #include <xmlfactory/detail/unique_function.h>
@@ -371,13 +370,13 @@ class FactoryUsingXml {
   /// options' `maxWarnings`. A failed build's stay here too, until the next
   /// build starts.
   const std::vector<CreateError>& warnings() const noexcept {
-    return xmlfactoryBuild_.warningList().kept();
+    return xmlfactoryBuild_.warnings();
   }
 
   /// Returns how many warnings of that build were past `maxWarnings`, and
   /// not kept.
   std::size_t warningsNotKept() const noexcept {
-    return xmlfactoryBuild_.warningList().notKept();
+    return xmlfactoryBuild_.warningsNotKept();
   }
 
   /// Sets the folder (a path in the encoding of the process locale) that
@@ -416,7 +415,7 @@ class FactoryUsingXml {
   /// `Element::has` takes them), when the options ask for ids: `id` and
   /// `xml:id` by default.
   void setIdAttributes(std::vector<std::u16string> names) {
-    xmlfactoryBuild_.idNames = std::move(names);
+    xmlfactoryBuild_.setIdAttributes(std::move(names));
   }
 
  protected:
@@ -455,7 +454,7 @@ class FactoryUsingXml {
   /// that reference was asked for); the build goes on. For a hook, such as
   /// an `addText` that drops text.
   /// @throws std::logic_error outside a build.
-  void warn(std::string_view message) { xmlfactoryBuild_.warn(message, 0, 0); }
+  void warn(std::string_view message) { xmlfactoryBuild_.warn(message); }
 
  private:
   friend class detail::TypedFace<FactoryUsingXml, Product>;
@@ -464,7 +463,7 @@ class FactoryUsingXml {
   // returns its tree with it.
   template <class Create>
   Tree<Product> xmlfactoryTree_(const Create& create) {
-    detail::BuildCore::BuiltTree tree = xmlfactoryBuild_.createTree(create);
+    detail::BuiltTree tree = xmlfactoryBuild_.createTree(create);
     return detail::TreeAccess::make(
         detail::productOf<Product>(std::move(tree.root)), std::move(tree.ids),
         std::move(tree.warnings), tree.warningsNotKept);
@@ -476,27 +475,16 @@ class FactoryUsingXml {
   bool xmlfactoryRegister_(std::unique_ptr<Made> creator,
                            const ElementDescription* declared) {
     if (!creator || creator->getKey() == nullptr) return false;
-    ElementDescription element;
-    if (declared != nullptr) {
-      element = *declared;
-      xmlfactoryBuild_.checkContent();
-    } else {
-      element.key = creator->getKey();
-    }
-    xmlfactoryVocabulary_.check(element);
-    if (!xmlfactoryCreators_.addCreator(std::move(creator))) return false;
-    xmlfactoryVocabulary_.add(std::move(element));
-    return true;
+    const XMLCh* key = creator->getKey();
+    return xmlfactoryBuild_.enter(xmlfactoryVocabulary_, declared, key, [&] {
+      return xmlfactoryCreators_.addCreator(std::move(creator));
+    });
   }
 
   // Hints, in `error`, at the registered keys closest to `key`, which none
   // is.
   void xmlfactoryHint_(CreateError& error, const XMLCh* key) const {
-    std::vector<std::u16string_view> keys;
-    for (const ElementDescription& each : xmlfactoryVocabulary_.elements()) {
-      keys.push_back(each.key);
-    }
-    detail::ErrorPlace::setHint(error, detail::hintFor(key, keys));
+    detail::BuildHandle::hint(error, key, xmlfactoryVocabulary_);
   }
 
   // Whether a creator is registered under `key`.
@@ -544,7 +532,7 @@ class FactoryUsingXml {
           str::less<XMLCh>>
       xmlfactoryCreators_;
   detail::TypedFace<FactoryUsingXml, Product> xmlfactoryFace_;
-  detail::BuildCore xmlfactoryBuild_;
+  detail::BuildHandle xmlfactoryBuild_;
   detail::UniqueFunction<std::unique_ptr<Product>(const ElementOf<Product>&)>
       xmlfactoryFallback_;
   Vocabulary xmlfactoryVocabulary_;

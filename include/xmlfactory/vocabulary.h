@@ -74,6 +74,16 @@ class XMLFACTORY_API Vocabulary {
   /// Makes an empty vocabulary whose keys are formed as `keys` says.
   explicit Vocabulary(ElementKey keys = ElementKey::kQualifiedName)
       : keys_(keys) {}
+  // Copied, moved and destroyed out of line.
+  /// Copies `other`.
+  Vocabulary(const Vocabulary& other);
+  /// Takes over `other`.
+  Vocabulary(Vocabulary&& other) noexcept;
+  /// Copies `other` into this vocabulary.
+  Vocabulary& operator=(const Vocabulary& other);
+  /// Takes over `other` in this vocabulary.
+  Vocabulary& operator=(Vocabulary&& other) noexcept;
+  ~Vocabulary();
 
   /// Returns how the keys are formed.
   ElementKey keys() const noexcept { return keys_; }

@@ -1,9 +1,9 @@
 // What a declared element takes beside its attributes.
+#include <build/content_rule.h>
+
 #include <set>
 #include <string>
 #include <string_view>
-
-#include <xmlfactory/detail/content_rule.h>
 
 namespace xmlfactory {
 namespace detail {

@@ -44,4 +44,13 @@ XMLFACTORY_INLINE std::string formatError(const CreateError& error) {
   return line;
 }
 
+XMLFACTORY_INLINE CreateError::CreateError(const CreateError& other) = default;
+XMLFACTORY_INLINE CreateError::CreateError(CreateError&& other) noexcept =
+    default;
+XMLFACTORY_INLINE CreateError& CreateError::operator=(
+    const CreateError& other) = default;
+XMLFACTORY_INLINE CreateError& CreateError::operator=(
+    CreateError&& other) noexcept = default;
+XMLFACTORY_INLINE CreateError::~CreateError() = default;
+
 }  // namespace xmlfactory

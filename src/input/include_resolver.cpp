@@ -1,4 +1,5 @@
 // Finding and opening the documents that a build includes.
+#include <input/include_resolver.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,7 +14,6 @@
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/XMLString.hpp>
-#include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
 
 namespace xmlfactory {

@@ -1,4 +1,6 @@
 // Includes opened by the user's include source, and their reads charged.
+#include <input/source_input.h>
+
 #include <string_view>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include <xercesc/util/BinInputStream.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/message.h>
-#include <xmlfactory/detail/source_input.h>
 #include <xmlfactory/text/utf8.h>
 
 namespace xmlfactory {

@@ -90,4 +90,12 @@ Vocabulary::lowerBound(std::u16string_view key) const {
   return elements_.begin() + static_cast<std::ptrdiff_t>(low);
 }
 
+XMLFACTORY_INLINE Vocabulary::Vocabulary(const Vocabulary& other) = default;
+XMLFACTORY_INLINE Vocabulary::Vocabulary(Vocabulary&& other) noexcept = default;
+XMLFACTORY_INLINE Vocabulary& Vocabulary::operator=(const Vocabulary& other) =
+    default;
+XMLFACTORY_INLINE Vocabulary& Vocabulary::operator=(
+    Vocabulary&& other) noexcept = default;
+XMLFACTORY_INLINE Vocabulary::~Vocabulary() = default;
+
 }  // namespace xmlfactory

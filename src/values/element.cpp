@@ -111,4 +111,9 @@ XMLFACTORY_INLINE void detail::ElementAccess::missing(
                CreateError::Kind::kMissingAttribute);
 }
 
+XMLFACTORY_INLINE void detail::ElementAccess::allowOnly(
+    const Element& element, const std::vector<std::u16string>& names) {
+  element.allowOnly(names.begin(), names.end());
+}
+
 }  // namespace xmlfactory

@@ -7,13 +7,14 @@
 #include <type_traits>
 #include <utility>
 
-#include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/include_fate.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/unique_function.h>
 
 namespace xmlfactory {
 namespace detail {
+
+class ContentRule;
 
 // Whether `product`, erased from a `Product*`, is a `T`.
 template <class T, class Product>

@@ -9,8 +9,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 #include <xmlfactory/creator.h>
-#include <xmlfactory/detail/attribute_lookup.h>
-#include <xmlfactory/detail/content_rule.h>
+#include <xmlfactory/detail/declared_attributes.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_declaration.h>
 #include <xmlfactory/element_of.h>
@@ -33,20 +32,11 @@ class DeclaredCreator final
   using Stored = std::conditional_t<std::is_void_v<Make>, None, Make>;
 
   DeclaredCreator(const ElementDeclaration<Made>& declaration, Stored make)
-      : key_(declaration.description().key),
-        rule_(declaration.description()),
+      : declared_(declaration.description()),
         readers_(DeclarationAccess::readers(declaration)),
-        make_(std::move(make)) {
-    for (const AttributeDescription& each :
-         declaration.description().attributes) {
-      names_.push_back(each.name);
-      required_.push_back(each.required);
-    }
-    // Views into names_, which no longer changes.
-    for (const std::u16string& name : names_) parsed_.emplace_back(name);
-  }
+        make_(std::move(make)) {}
 
-  const XMLCh* getKey() const override { return key_.c_str(); }
+  const XMLCh* getKey() const override { return declared_.key(); }
 
   std::unique_ptr<Product> create(
       const ElementOf<Product>& element) const override {
@@ -54,17 +44,11 @@ class DeclaredCreator final
     long inPlace[kInPlace];
     std::vector<long> onHeap;
     long* found = inPlace;
-    if (parsed_.size() > kInPlace) {
-      onHeap.resize(parsed_.size());
+    if (declared_.size() > kInPlace) {
+      onHeap.resize(declared_.size());
       found = onHeap.data();
     }
-    const long unknown = matchAttributes(ElementAccess::attributes(element),
-                                         element.namespaceUri(), parsed_.data(),
-                                         parsed_.size(), found);
-    if (unknown >= 0) {
-      ElementAccess::refuseUnknown(element, unknown, names_.begin(),
-                                   names_.end());
-    }
+    declared_.match(element, found);
     std::unique_ptr<Product> product;
     if constexpr (std::is_void_v<Make>) {
       std::unique_ptr<Made> made;
@@ -80,7 +64,7 @@ class DeclaredCreator final
       product = madeProduct<Product>(make_(element));
     }
     // Null is "Error in Construction", which leaves no rule behind.
-    if (product) ElementOfAccess::builder(element).declared = &rule_;
+    if (product) declared_.declare(ElementOfAccess::builder(element));
     return product;
   }
 
@@ -93,18 +77,12 @@ class DeclaredCreator final
   template <class Into>
   void readAll(const Element& element, const long* found, Into* into) const {
     for (std::size_t i = 0; i < readers_.size(); ++i) {
-      if (found[i] < 0 && required_[i]) {
-        ElementAccess::missing(element, names_[i]);
-      }
+      declared_.checkPresent(element, found[i], i);
       readers_[i]->read(element, found[i], into);
     }
   }
 
-  std::basic_string<XMLCh> key_;
-  ContentRule rule_;
-  std::vector<std::u16string> names_;
-  std::vector<AttributeName> parsed_;
-  std::vector<bool> required_;
+  DeclaredAttributes declared_;
   std::vector<std::shared_ptr<const AttributeReader<Made>>> readers_;
   Stored make_;
 };

@@ -1,12 +1,13 @@
-#ifndef XMLFACTORY_DETAIL_SOURCE_INPUT_H_
-#define XMLFACTORY_DETAIL_SOURCE_INPUT_H_
+#ifndef XMLFACTORY_INPUT_SOURCE_INPUT_H_
+#define XMLFACTORY_INPUT_SOURCE_INPUT_H_
+
+#include <input/document_identity.h>
 
 #include <string_view>
 #include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>
 #include <xmlfactory/config.h>
-#include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/descriptor_input.h>
 #include <xmlfactory/include_source.h>
 
@@ -44,4 +45,4 @@ XMLFACTORY_API void parseCharged(xercesc::SAX2XMLReader& reader,
 #include <input/source_input.cpp>
 #endif
 
-#endif  // XMLFACTORY_DETAIL_SOURCE_INPUT_H_
+#endif  // XMLFACTORY_INPUT_SOURCE_INPUT_H_

@@ -1,11 +1,9 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_TEXT_H_
-#define XMLFACTORY_DETAIL_BUILD_TEXT_H_
+#include <build/build_core.h>
 
 #include <cstddef>
 #include <string_view>
 
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/build_core.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/value_reader.h>
@@ -16,7 +14,8 @@
 namespace xmlfactory {
 namespace detail {
 
-inline bool BuildCore::refusesText(const XMLCh* chars, std::size_t length) {
+XMLFACTORY_INLINE bool BuildCore::refusesText(const XMLCh* chars,
+                                              std::size_t length) {
   Frame& frame = *current;
   if (frame.skipping > 0 || frame.starts.empty()) return false;
   Frame::Start& start = frame.starts.back();
@@ -37,7 +36,8 @@ inline bool BuildCore::refusesText(const XMLCh* chars, std::size_t length) {
   return true;
 }
 
-inline void BuildCore::characters(const XMLCh* chars, std::size_t length) {
+XMLFACTORY_INLINE void BuildCore::characters(const XMLCh* chars,
+                                             std::size_t length) {
   if (!seesText) return;
   if (checksContent && refusesText(chars, length)) return;
   if (settings.text == TextRuns::kNone) return;
@@ -47,7 +47,7 @@ inline void BuildCore::characters(const XMLCh* chars, std::size_t length) {
                     *frame.locator);
 }
 
-inline void BuildCore::flushRun() {
+XMLFACTORY_INLINE void BuildCore::flushRun() {
   Frame& frame = *current;
   if (frame.skipping > 0) return;
   attempt([&] {
@@ -68,5 +68,3 @@ inline void BuildCore::flushRun() {
 
 }  // namespace detail
 }  // namespace xmlfactory
-
-#endif  // XMLFACTORY_DETAIL_BUILD_TEXT_H_

@@ -1,5 +1,7 @@
-#ifndef XMLFACTORY_DETAIL_PARSER_POOL_H_
-#define XMLFACTORY_DETAIL_PARSER_POOL_H_
+#ifndef XMLFACTORY_BUILD_PARSER_POOL_H_
+#define XMLFACTORY_BUILD_PARSER_POOL_H_
+
+#include <build/relay.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/reader.h>
-#include <xmlfactory/detail/relay.h>
 #include <xmlfactory/factory_options.h>
 
 namespace xmlfactory {
@@ -119,4 +120,4 @@ class ParserPool {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_PARSER_POOL_H_
+#endif  // XMLFACTORY_BUILD_PARSER_POOL_H_

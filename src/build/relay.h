@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_DETAIL_RELAY_H_
-#define XMLFACTORY_DETAIL_RELAY_H_
+#ifndef XMLFACTORY_BUILD_RELAY_H_
+#define XMLFACTORY_BUILD_RELAY_H_
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -65,4 +65,4 @@ class Relay final : public xercesc::DefaultHandler {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_RELAY_H_
+#endif  // XMLFACTORY_BUILD_RELAY_H_

@@ -1,5 +1,6 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_RUN_H_
-#define XMLFACTORY_DETAIL_BUILD_RUN_H_
+#include <build/build_core.h>
+#include <build/references.h>
+#include <input/include_resolver.h>
 
 #include <memory>
 #include <new>
@@ -16,15 +17,12 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/build_core.h>
 #include <xmlfactory/detail/error_order.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/file_opener.h>
-#include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/detail/parse_memory.h>
 #include <xmlfactory/detail/reader.h>
-#include <xmlfactory/detail/references.h>
 #include <xmlfactory/text/utf8.h>
 
 // The core's builds: a document of its own, from a file, an input or a
@@ -33,8 +31,9 @@
 namespace xmlfactory {
 namespace detail {
 
-inline OwnedProduct BuildCore::build(Parse parse, DocumentIdentity document,
-                                     IdMap* keep) {
+XMLFACTORY_INLINE OwnedProduct BuildCore::build(Parse parse,
+                                                DocumentIdentity document,
+                                                IdMap* keep) {
   Index ids;
   if (level == 0) {
     warnings.restart(settings.maxWarnings);
@@ -51,7 +50,8 @@ inline OwnedProduct BuildCore::build(Parse parse, DocumentIdentity document,
   return root;
 }
 
-inline OwnedProduct BuildCore::createFile(const char* fileName, IdMap* keep) {
+XMLFACTORY_INLINE OwnedProduct BuildCore::createFile(const char* fileName,
+                                                     IdMap* keep) {
   return memoryGuarded([&] {
     OpenResult opened = openDocument(fileName);
     if (opened.status != OpenStatus::kOpened) {
@@ -82,8 +82,8 @@ inline OwnedProduct BuildCore::createFile(const char* fileName, IdMap* keep) {
   });
 }
 
-inline OwnedProduct BuildCore::createSource(const xercesc::InputSource& input,
-                                            IdMap* keep) {
+XMLFACTORY_INLINE OwnedProduct
+BuildCore::createSource(const xercesc::InputSource& input, IdMap* keep) {
   return memoryGuarded([&] {
     DocumentIdentity document;
     const XMLCh* id = input.getSystemId();
@@ -95,8 +95,9 @@ inline OwnedProduct BuildCore::createSource(const xercesc::InputSource& input,
   });
 }
 
-inline OwnedProduct BuildCore::createString(std::string_view text,
-                                            const char* name, IdMap* keep) {
+XMLFACTORY_INLINE OwnedProduct BuildCore::createString(std::string_view text,
+                                                       const char* name,
+                                                       IdMap* keep) {
   return memoryGuarded([&] {
     DocumentIdentity document;
     document.name = name;
@@ -115,7 +116,7 @@ inline OwnedProduct BuildCore::createString(std::string_view text,
   });
 }
 
-inline BuildCore::BuiltTree BuildCore::createTree(
+XMLFACTORY_INLINE BuildCore::BuiltTree BuildCore::createTree(
     FunctionRef<OwnedProduct(IdMap*)> make) {
   if (settings.ids != Ids::kIndex) {
     throw std::logic_error("createTree: ids are off (FactoryOptions::ids)");
@@ -132,16 +133,18 @@ inline BuildCore::BuiltTree BuildCore::createTree(
   return tree;
 }
 
-inline void BuildCore::noteReport(const xercesc::SAXParseException& report) {
+XMLFACTORY_INLINE void BuildCore::noteReport(
+    const xercesc::SAXParseException& report) {
   current->stop.keepReport(report, current->document.name);
 }
 
-inline void BuildCore::stopAt(const xercesc::SAXParseException& error) {
+XMLFACTORY_INLINE void BuildCore::stopAt(
+    const xercesc::SAXParseException& error) {
   noteReport(error);
   throw ParseStopped();
 }
 
-inline void BuildCore::setLocator(const xercesc::Locator* locator) {
+XMLFACTORY_INLINE void BuildCore::setLocator(const xercesc::Locator* locator) {
   current->locator = locator;
   current->readers = dynamic_cast<const xercesc::ReaderMgr*>(locator);
   if (settings.entities == Entities::kExpand) {
@@ -149,7 +152,7 @@ inline void BuildCore::setLocator(const xercesc::Locator* locator) {
   }
 }
 
-inline void BuildCore::endDocument() {
+XMLFACTORY_INLINE void BuildCore::endDocument() {
   Frame& frame = *current;
   if (!inputRead(frame.locator)) {
     throw CreateError("Document not read to its end. : character=U+0000",
@@ -158,9 +161,10 @@ inline void BuildCore::endDocument() {
   frame.ended = true;
 }
 
-inline OwnedProduct BuildCore::run(Parse parse, DocumentIdentity document,
-                                   Index* ids, std::size_t scope,
-                                   bool resolveAtEnd) {
+XMLFACTORY_INLINE OwnedProduct BuildCore::run(Parse parse,
+                                              DocumentIdentity document,
+                                              Index* ids, std::size_t scope,
+                                              bool resolveAtEnd) {
   // Before Initialize, and after Terminate, the parser has no memory.
   if (xercesc::XMLPlatformUtils::fgMemoryManager == nullptr) {
     parsers.abandon();
@@ -255,7 +259,8 @@ inline OwnedProduct BuildCore::run(Parse parse, DocumentIdentity document,
   }
 }
 
-inline void BuildCore::refuseBlock(const ParseMemory& memory) noexcept {
+XMLFACTORY_INLINE void BuildCore::refuseBlock(
+    const ParseMemory& memory) noexcept {
   Frame& frame = *current;
   try {
     CreateError error = (Message("Entity expansion too large. : limit=")
@@ -273,5 +278,3 @@ inline void BuildCore::refuseBlock(const ParseMemory& memory) noexcept {
 
 }  // namespace detail
 }  // namespace xmlfactory
-
-#endif  // XMLFACTORY_DETAIL_BUILD_RUN_H_

@@ -1,14 +1,12 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_ENTITIES_H_
-#define XMLFACTORY_DETAIL_BUILD_ENTITIES_H_
+#include <build/build_core.h>
+#include <build/parser_pool.h>
 
 #include <cstdint>
 #include <string_view>
 
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/build_core.h>
 #include <xmlfactory/detail/message.h>
-#include <xmlfactory/detail/parser_pool.h>
 
 // The core's DTD events: the DOCTYPE, the entities it declares and what
 // their expansions may produce.
@@ -16,7 +14,7 @@
 namespace xmlfactory {
 namespace detail {
 
-inline void BuildCore::startDTD(const XMLCh* systemId) {
+XMLFACTORY_INLINE void BuildCore::startDTD(const XMLCh* systemId) {
   parsers.at(level - 1).readDtd = true;
   if (systemId == nullptr || settings.externalDtd == ExternalDtd::kIgnore) {
     return;
@@ -25,7 +23,8 @@ inline void BuildCore::startDTD(const XMLCh* systemId) {
       .error(CreateError::Kind::kExternalDtd);
 }
 
-inline void BuildCore::declareEntity(const XMLCh* name, const XMLCh* value) {
+XMLFACTORY_INLINE void BuildCore::declareEntity(const XMLCh* name,
+                                                const XMLCh* value) {
   // A parameter entity's name starts with '%'.
   if (settings.entities != Entities::kExpand || *name == u'%') {
     refuseEntity(name);
@@ -40,37 +39,38 @@ inline void BuildCore::declareEntity(const XMLCh* name, const XMLCh* value) {
   frame.entities.declare(viewOf(name), viewOf(value), frame.place());
 }
 
-inline void BuildCore::declareAttribute(const XMLCh* value) {
+XMLFACTORY_INLINE void BuildCore::declareAttribute(const XMLCh* value) {
   if (value != nullptr && current->entities.active()) {
     current->entities.chargeAttributes(viewOf(value).size());
   }
 }
 
-inline void BuildCore::refuseEntity(const XMLCh* name) {
+XMLFACTORY_INLINE void BuildCore::refuseEntity(const XMLCh* name) {
   throw(Message("Entity declaration not allowed. : name=") << oneLine(name))
       .error(CreateError::Kind::kEntityDeclaration);
 }
 
-inline void BuildCore::endDTD() {
+XMLFACTORY_INLINE void BuildCore::endDTD() {
   if (current->entities.active()) {
     current->entities.endDeclarations();
     limitGrowth();
   }
 }
 
-inline void BuildCore::limitGrowth() {
+XMLFACTORY_INLINE void BuildCore::limitGrowth() {
   parsers.at(level - 1).memory.limitGrowth(
       ParserPool::growthLimit(settings.maxEntityBytes, current->document.bytes,
                               current->entities.deepest()));
 }
 
-inline void BuildCore::startEntity(const XMLCh* name) {
+XMLFACTORY_INLINE void BuildCore::startEntity(const XMLCh* name) {
   if (settings.entities == Entities::kExpand) {
     current->entities.enter(viewOf(name));
   }
 }
 
-inline std::uint64_t BuildCore::textOf(const xercesc::Attributes& attributes) {
+XMLFACTORY_INLINE std::uint64_t BuildCore::textOf(
+    const xercesc::Attributes& attributes) {
   std::uint64_t units = 0;
   for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
     units += std::char_traits<XMLCh>::length(attributes.getValue(i));
@@ -80,5 +80,3 @@ inline std::uint64_t BuildCore::textOf(const xercesc::Attributes& attributes) {
 
 }  // namespace detail
 }  // namespace xmlfactory
-
-#endif  // XMLFACTORY_DETAIL_BUILD_ENTITIES_H_

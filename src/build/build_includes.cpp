@@ -1,5 +1,6 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_INCLUDES_H_
-#define XMLFACTORY_DETAIL_BUILD_INCLUDES_H_
+#include <build/build_core.h>
+#include <input/include_resolver.h>
+#include <input/source_input.h>
 
 #include <memory>
 #include <string>
@@ -9,9 +10,6 @@
 
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xmlfactory/detail/build_core.h>
-#include <xmlfactory/detail/include_resolver.h>
-#include <xmlfactory/detail/source_input.h>
 #include <xmlfactory/text/utf8.h>
 
 // The core's includes: the document that a build includes, opened by the
@@ -20,14 +18,14 @@
 namespace xmlfactory {
 namespace detail {
 
-inline IncludedRoot BuildCore::include(std::u16string_view href) {
+XMLFACTORY_INLINE IncludedRoot BuildCore::include(std::u16string_view href) {
   std::shared_ptr<IncludeFate> fate;
   if (settings.ids == Ids::kIndex) fate = std::make_shared<IncludeFate>();
   OwnedProduct root = includeRoot(href, fate);
   return IncludedRoot{std::move(root), std::move(fate)};
 }
 
-inline OwnedProduct BuildCore::includeRoot(
+XMLFACTORY_INLINE OwnedProduct BuildCore::includeRoot(
     std::u16string_view href, const std::shared_ptr<IncludeFate>& fate) {
   Frame& including = *current;
   if (including.locator == nullptr) {
@@ -48,7 +46,7 @@ inline OwnedProduct BuildCore::includeRoot(
       std::move(opened.identity), fate);
 }
 
-inline OwnedProduct BuildCore::includeFromSource(
+XMLFACTORY_INLINE OwnedProduct BuildCore::includeFromSource(
     std::u16string_view href, const std::shared_ptr<IncludeFate>& fate) {
   SourceDocument opened = openFromSource(*source, chain(), href);
   DocumentIdentity identity;
@@ -63,9 +61,9 @@ inline OwnedProduct BuildCore::includeFromSource(
       std::move(identity), fate);
 }
 
-inline OwnedProduct BuildCore::runIncluded(
-    Parse parse, DocumentIdentity document,
-    const std::shared_ptr<IncludeFate>& fate) {
+XMLFACTORY_INLINE OwnedProduct
+BuildCore::runIncluded(Parse parse, DocumentIdentity document,
+                       const std::shared_ptr<IncludeFate>& fate) {
   Frame& including = *current;
   std::size_t scope = 0;
   Index::Mark mark;
@@ -83,7 +81,8 @@ inline OwnedProduct BuildCore::runIncluded(
   }
 }
 
-inline std::vector<const DocumentIdentity*> BuildCore::chain() const {
+XMLFACTORY_INLINE std::vector<const DocumentIdentity*> BuildCore::chain()
+    const {
   std::vector<const DocumentIdentity*> documents;
   for (const Frame* frame = current; frame != &idle; frame = frame->outer) {
     documents.push_back(&frame->document);
@@ -93,5 +92,3 @@ inline std::vector<const DocumentIdentity*> BuildCore::chain() const {
 
 }  // namespace detail
 }  // namespace xmlfactory
-
-#endif  // XMLFACTORY_DETAIL_BUILD_INCLUDES_H_

@@ -1,11 +1,12 @@
-#ifndef XMLFACTORY_DETAIL_REFERENCES_H_
-#define XMLFACTORY_DETAIL_REFERENCES_H_
+#ifndef XMLFACTORY_BUILD_REFERENCES_H_
+#define XMLFACTORY_BUILD_REFERENCES_H_
+
+#include <build/build_frame.h>
 
 #include <cstddef>
 #include <utility>
 
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/unique_function.h>
@@ -107,4 +108,4 @@ void checkReferences(BuildFrame& frame, const Warn& warn) {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_REFERENCES_H_
+#endif  // XMLFACTORY_BUILD_REFERENCES_H_

@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_DETAIL_CONTENT_RULE_H_
-#define XMLFACTORY_DETAIL_CONTENT_RULE_H_
+#ifndef XMLFACTORY_BUILD_CONTENT_RULE_H_
+#define XMLFACTORY_BUILD_CONTENT_RULE_H_
 
 #include <set>
 #include <string>
@@ -45,4 +45,4 @@ class XMLFACTORY_API ContentRule {
 #include <build/content_rule.cpp>
 #endif
 
-#endif  // XMLFACTORY_DETAIL_CONTENT_RULE_H_
+#endif  // XMLFACTORY_BUILD_CONTENT_RULE_H_

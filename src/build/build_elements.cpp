@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_ELEMENTS_H_
-#define XMLFACTORY_DETAIL_BUILD_ELEMENTS_H_
+#include <build/build_core.h>
+#include <build/content_rule.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/attribute_lookup.h>
-#include <xmlfactory/detail/build_core.h>
-#include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/hint.h>
 #include <xmlfactory/detail/id_index.h>
@@ -27,9 +25,9 @@
 namespace xmlfactory {
 namespace detail {
 
-inline void BuildCore::startElement(const XMLCh* uri, const XMLCh* localname,
-                                    const XMLCh* qname,
-                                    const xercesc::Attributes& attrs) {
+XMLFACTORY_INLINE void BuildCore::startElement(
+    const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+    const xercesc::Attributes& attrs) {
   Frame& frame = *current;
   if (frame.stack.size() + frame.skipping >= settings.maxDepth) {
     throw CreateError(
@@ -106,7 +104,8 @@ inline void BuildCore::startElement(const XMLCh* uri, const XMLCh* localname,
   frame.stack.push(std::move(product));
 }
 
-inline bool BuildCore::refusesChild(const ContentRule* rule, const XMLCh* key) {
+XMLFACTORY_INLINE bool BuildCore::refusesChild(const ContentRule* rule,
+                                               const XMLCh* key) {
   if (rule == nullptr || rule->accepts(key) || !owner.knows(key)) {
     return false;
   }
@@ -120,7 +119,7 @@ inline bool BuildCore::refusesChild(const ContentRule* rule, const XMLCh* key) {
   return true;
 }
 
-inline void BuildCore::endElement() {
+XMLFACTORY_INLINE void BuildCore::endElement() {
   Frame& frame = *current;
   if (frame.skipping > 0) {
     --frame.skipping;
@@ -155,20 +154,21 @@ inline void BuildCore::endElement() {
   if (!taken && frame.ids != nullptr) frame.ids->rollback(start.ids);
 }
 
-inline void BuildCore::comment(const XMLCh* chars, std::size_t length) {
+XMLFACTORY_INLINE void BuildCore::comment(const XMLCh* chars,
+                                          std::size_t length) {
   flushText();
   owner.comment(innermost(), std::u16string_view(chars, length));
 }
 
-inline void BuildCore::processingInstruction(const XMLCh* target,
-                                             const XMLCh* data) {
+XMLFACTORY_INLINE void BuildCore::processingInstruction(const XMLCh* target,
+                                                        const XMLCh* data) {
   flushText();
   owner.processingInstruction(innermost(), viewOf(target), viewOf(data));
 }
 
-inline void BuildCore::index(const xercesc::Attributes& attributes,
-                             const XMLCh* uri, void* product,
-                             const Place& place) {
+XMLFACTORY_INLINE void BuildCore::index(const xercesc::Attributes& attributes,
+                                        const XMLCh* uri, void* product,
+                                        const Place& place) {
   Frame& frame = *current;
   const auto valueOf = [&](const std::u16string& name) -> const XMLCh* {
     const long at = findAttribute(attributes, viewOf(uri), name);
@@ -195,7 +195,8 @@ inline void BuildCore::index(const xercesc::Attributes& attributes,
   }
 }
 
-inline void BuildCore::warnSkipped(const XMLCh* key, const Element& element) {
+XMLFACTORY_INLINE void BuildCore::warnSkipped(const XMLCh* key,
+                                              const Element& element) {
   CreateError warning = (Message("Key not found. : key=") << oneLine(key))
                             .error(CreateError::Kind::kKeyNotFound);
   ErrorPlace::set(warning, current->document.name, element.line(),
@@ -205,5 +206,3 @@ inline void BuildCore::warnSkipped(const XMLCh* key, const Element& element) {
 
 }  // namespace detail
 }  // namespace xmlfactory
-
-#endif  // XMLFACTORY_DETAIL_BUILD_ELEMENTS_H_

@@ -1,5 +1,5 @@
-#ifndef XMLFACTORY_DETAIL_PRODUCT_STACK_H_
-#define XMLFACTORY_DETAIL_PRODUCT_STACK_H_
+#ifndef XMLFACTORY_BUILD_PRODUCT_STACK_H_
+#define XMLFACTORY_BUILD_PRODUCT_STACK_H_
 
 #include <cstddef>
 #include <utility>
@@ -53,4 +53,4 @@ class ProductStack {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_PRODUCT_STACK_H_
+#endif  // XMLFACTORY_BUILD_PRODUCT_STACK_H_

@@ -1,5 +1,9 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_CORE_H_
-#define XMLFACTORY_DETAIL_BUILD_CORE_H_
+#ifndef XMLFACTORY_BUILD_BUILD_CORE_H_
+#define XMLFACTORY_BUILD_BUILD_CORE_H_
+
+#include <build/build_frame.h>
+#include <build/parser_pool.h>
+#include <input/include_resolver.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,16 +21,14 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/build_frame.h>
+#include <xmlfactory/detail/build_handle.h>
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/descriptor_input.h>
 #include <xmlfactory/detail/error_list.h>
 #include <xmlfactory/detail/file_opener.h>
 #include <xmlfactory/detail/id_index.h>
-#include <xmlfactory/detail/include_resolver.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/parse_memory.h>
-#include <xmlfactory/detail/parser_pool.h>
 #include <xmlfactory/detail/product_face.h>
 #include <xmlfactory/detail/stop_reason.h>
 #include <xmlfactory/detail/unique_function.h>
@@ -46,8 +48,7 @@ namespace detail {
 // under way, which resumes as it was. The factory's face supplies the
 // products and the hooks (`addChild`, `addText`, `finish`, `comment`,
 // `processingInstruction`), and the build holds the products erased. Its
-// members are defined by concern in the build_*.h files beside it, which
-// build_state.h gathers: include that.
+// members are defined by concern in the build_*.cpp files beside it.
 class BuildCore final : public Builder {
  public:
   using Frame = BuildFrame;
@@ -101,13 +102,7 @@ class BuildCore final : public Builder {
   OwnedProduct createString(std::string_view text, const char* name,
                             IdMap* keep);
 
-  // A build's tree: its root, its products by id, and its warnings.
-  struct BuiltTree {
-    OwnedProduct root;
-    IdMap ids;
-    std::vector<CreateError> warnings;
-    std::size_t warningsNotKept = 0;
-  };
+  using BuiltTree = detail::BuiltTree;
 
   // Runs `make`, which builds with the index it is given kept, and returns
   // the tree.
@@ -402,4 +397,14 @@ class BuildCore final : public Builder {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_BUILD_CORE_H_
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <build/build_elements.cpp>
+#include <build/build_entities.cpp>
+#include <build/build_includes.cpp>
+#include <build/build_references.cpp>
+#include <build/build_relay.cpp>
+#include <build/build_run.cpp>
+#include <build/build_text.cpp>
+#endif
+
+#endif  // XMLFACTORY_BUILD_BUILD_CORE_H_

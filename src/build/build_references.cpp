@@ -1,5 +1,4 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_REFERENCES_H_
-#define XMLFACTORY_DETAIL_BUILD_REFERENCES_H_
+#include <build/build_core.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/build_core.h>
 #include <xmlfactory/detail/error_place.h>
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/place.h>
@@ -21,7 +19,7 @@
 namespace xmlfactory {
 namespace detail {
 
-inline void BuildCore::refer(std::u16string_view id, Wanted wanted) {
+XMLFACTORY_INLINE void BuildCore::refer(std::u16string_view id, Wanted wanted) {
   Frame& frame = *current;
   if (settings.ids != Ids::kIndex) {
     throw std::logic_error("refer: ids are off (FactoryOptions::ids)");
@@ -50,8 +48,9 @@ inline void BuildCore::refer(std::u16string_view id, Wanted wanted) {
   frame.ids->refer(std::move(reference));
 }
 
-inline void BuildCore::warn(std::string_view message, std::uint64_t line,
-                            std::uint64_t column) {
+XMLFACTORY_INLINE void BuildCore::warn(std::string_view message,
+                                       std::uint64_t line,
+                                       std::uint64_t column) {
   const Frame& frame = *current;
   if (frame.locator == nullptr && frame.resolving == nullptr) {
     throw std::logic_error("warn: no build under way");
@@ -66,7 +65,7 @@ inline void BuildCore::warn(std::string_view message, std::uint64_t line,
   keepWarning(std::move(warning));
 }
 
-inline void BuildCore::keepWarning(CreateError warning) {
+XMLFACTORY_INLINE void BuildCore::keepWarning(CreateError warning) {
   const Frame& frame = *current;
   if (frame.resolving != nullptr) {
     const std::vector<Place>& chain = frame.resolving->includedFrom;
@@ -92,7 +91,7 @@ inline void BuildCore::keepWarning(CreateError warning) {
                resolving ? resolving->resolving->anchor : SIZE_MAX);
 }
 
-inline std::size_t BuildCore::anchorHere() const noexcept {
+XMLFACTORY_INLINE std::size_t BuildCore::anchorHere() const noexcept {
   const Frame* resolving = nullptr;
   for (const Frame* at = current; at != &idle; at = at->outer) {
     if (at->resolving != nullptr) resolving = at;
@@ -102,5 +101,3 @@ inline std::size_t BuildCore::anchorHere() const noexcept {
 
 }  // namespace detail
 }  // namespace xmlfactory
-
-#endif  // XMLFACTORY_DETAIL_BUILD_REFERENCES_H_

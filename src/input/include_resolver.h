@@ -1,5 +1,7 @@
-#ifndef XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_
-#define XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_
+#ifndef XMLFACTORY_INPUT_INCLUDE_RESOLVER_H_
+#define XMLFACTORY_INPUT_INCLUDE_RESOLVER_H_
+
+#include <input/document_identity.h>
 
 #include <memory>
 #include <string>
@@ -9,7 +11,6 @@
 #include <xercesc/util/XercesDefs.hpp>
 #include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/build_frame.h>
 #include <xmlfactory/detail/descriptor_input.h>
 #include <xmlfactory/detail/file_opener.h>
 
@@ -112,4 +113,4 @@ XMLFACTORY_API void parseDescriptor(xercesc::SAX2XMLReader& reader,
 #include <input/include_resolver.cpp>
 #endif
 
-#endif  // XMLFACTORY_DETAIL_INCLUDE_RESOLVER_H_
+#endif  // XMLFACTORY_INPUT_INCLUDE_RESOLVER_H_

@@ -1,5 +1,9 @@
-#ifndef XMLFACTORY_DETAIL_BUILD_FRAME_H_
-#define XMLFACTORY_DETAIL_BUILD_FRAME_H_
+#ifndef XMLFACTORY_BUILD_BUILD_FRAME_H_
+#define XMLFACTORY_BUILD_BUILD_FRAME_H_
+
+#include <build/content_rule.h>
+#include <build/product_stack.h>
+#include <input/document_identity.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,40 +13,15 @@
 
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/sax/Locator.hpp>
-#include <xmlfactory/detail/content_rule.h>
 #include <xmlfactory/detail/entity_budget.h>
 #include <xmlfactory/detail/error_list.h>
-#include <xmlfactory/detail/file_opener.h>
 #include <xmlfactory/detail/id_index.h>
-#include <xmlfactory/detail/product_stack.h>
 #include <xmlfactory/detail/stop_reason.h>
 #include <xmlfactory/detail/text_run.h>
 #include <xmlfactory/place.h>
 
 namespace xmlfactory {
 namespace detail {
-
-// The document a build reads: its name as the caller gave it (or, for an
-// include, the name of the file that was read), and, for a file, who it is
-// (device and inode, so that cycles are found by what was opened), its
-// path as the file system named it when it was opened or, for the
-// outermost document, when it first included, its size, and the include
-// root of its build.
-struct DocumentIdentity {
-  std::string name;
-  bool file = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string path;
-  // The descriptor of a file read, while its path (and root, when none was
-  // set) are still to be found; -1 once they are, and for no file.
-  int descriptor = -1;
-  std::uint64_t bytes = 0;
-  std::shared_ptr<const RootFolder> root;
-  // The identity that the factory's include source gave the document, when
-  // one opened it.
-  std::string source;
-};
 
 // The state of one build: the products of the elements open in its
 // document, where the parser stands, the text not yet delivered, the
@@ -105,4 +84,4 @@ struct BuildFrame {
 }  // namespace detail
 }  // namespace xmlfactory
 
-#endif  // XMLFACTORY_DETAIL_BUILD_FRAME_H_
+#endif  // XMLFACTORY_BUILD_BUILD_FRAME_H_
