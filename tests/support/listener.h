@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,11 +16,13 @@
 
 // A TCP listener on 127.0.0.1 that accepts every connection and never
 // answers, the way a stalled server would, or with `hangUp` closes it at
-// once, so that a client fails fast; counts the connections.
+// once, so that a client fails fast; counts the connections. A connection
+// that a client has made is counted by the time `connections` returns,
+// however late the listener's thread runs.
 class Listener {
  public:
   explicit Listener(bool hangUp = false)
-      : fd(socket(AF_INET, SOCK_STREAM, 0)), hangUp(hangUp) {
+      : fd(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)), hangUp(hangUp) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -42,8 +45,12 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
-  // The number of connections accepted so far.
-  int connections() const { return accepted; }
+  // The number of connections made so far: those still waiting to be
+  // accepted are accepted first.
+  int connections() {
+    acceptWaiting();
+    return accepted;
+  }
 
   // An http URL on this listener.
   std::string url(const std::string& path) const {
@@ -54,17 +61,20 @@ class Listener {
   void acceptAll() {
     while (!stop) {
       pollfd ready{fd, POLLIN, 0};
-      if (poll(&ready, 1, 20) == 1) {
-        int client = accept(fd, nullptr, nullptr);
-        if (client >= 0) {
-          if (hangUp) {
-            close(client);
-          } else {
-            clients.push_back(client);
-          }
-          ++accepted;
-        }
+      if (poll(&ready, 1, 20) == 1) acceptWaiting();
+    }
+  }
+
+  // Accepts every connection waiting on the socket, which does not block.
+  void acceptWaiting() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (int client; (client = accept(fd, nullptr, nullptr)) >= 0;) {
+      if (hangUp) {
+        close(client);
+      } else {
+        clients.push_back(client);
       }
+      ++accepted;
     }
   }
 
@@ -72,6 +82,7 @@ class Listener {
   bool hangUp;
   int port = 0;
   std::atomic<bool> stop{false};
+  std::mutex mutex;
   std::atomic<int> accepted{0};
   std::vector<int> clients;
   std::thread acceptor;
