@@ -172,6 +172,9 @@ schemas: a number's length in XML Schema|src/schema/simple_types.h|default|type\
 schemas: a number's length narrows a built-in type|src/schema/simple_types.h|default|!type\.alsoAllowed\.empty\(\) .. type\.longestNumber != 0;|!type.alsoAllowed.empty();
 schemas: a number's length beside its pattern|src/schema/simple_types.h|default|if \(type\.longestNumber != 0 && !type\.pattern\.empty\(\)\) \{|if (false) {
 schemas: a number's length in RELAX NG|src/schema/relax_ng_writer.cpp|default|param\("pattern", length\);|
+layers: no include of a higher rank|tests/include_layers.py|default|theirs\[1\] > own\[1\]|theirs[1] > own[1] + 9
+layers: sources of src/ only under the switch|tests/include_layers.py|default|if not switched:|if False:
+layers: every file in a part|tests/include_layers.py|default|if own is None:|if own is None and False:
 LIST
 )
 
