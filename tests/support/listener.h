@@ -57,12 +57,13 @@ class Listener {
       if (poll(&ready, 1, 20) == 1) {
         int client = accept(fd, nullptr, nullptr);
         if (client >= 0) {
+          // Counted before the hang-up, which may end the client's read.
+          ++accepted;
           if (hangUp) {
             close(client);
           } else {
             clients.push_back(client);
           }
-          ++accepted;
         }
       }
     }
