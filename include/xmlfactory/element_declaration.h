@@ -301,11 +301,11 @@ class ElementDeclaration {
   }
 
   // Declares the attribute `name` of type `T`, read into `member` (null to
-  // check it only), optional with `fallback` when there is one.
-  template <class T, bool Named, class Member>
+  // check it only), optional with `fallback` when it is a string view;
+  // required for `std::nullopt`, whose call reads no default.
+  template <class T, bool Named, class Member, class Fallback>
   ElementDeclaration& add(std::u16string_view name, Member member,
-                          std::optional<std::u16string_view> fallback,
-                          detail::NamesOf<T, Named> names,
+                          Fallback fallback, detail::NamesOf<T, Named> names,
                           std::string_view description) {
     core_.refuseTwice(name);
     if constexpr (Named) {
@@ -314,8 +314,11 @@ class ElementDeclaration {
       }
     }
     std::optional<T> value;
-    if (fallback) value = defaultOf<T, Named>(name, *fallback, names);
-    const std::u16string_view* given = fallback ? &*fallback : nullptr;
+    const std::u16string_view* given = nullptr;
+    if constexpr (!std::is_same_v<Fallback, std::nullopt_t>) {
+      value = defaultOf<T, Named>(name, fallback, names);
+      given = &fallback;
+    }
     // Described first: the readers never outnumber the attributes.
     if constexpr (!Named) {
       core_.describe(name, description, given, detail::schemaTypeMaker<T>());

@@ -66,16 +66,21 @@ class Factory {
   virtual std::unique_ptr<Product> create(Key key, const Args& args) {
     const std::size_t at = xmlfactoryFind_(key);
     if (at == xmlfactoryCreators_.size()) {
-      std::string message = "Key not found. : key=";
-      KeyWriter<Key>::write(message, key);
-      CreateError error(std::move(message), CreateError::Kind::kKeyNotFound);
-      if constexpr (detail::isUtf16Key<Key>) {
-        // Written in the locale's encoding above; formatError writes UTF-8.
-        std::string utf8 = "Key not found. : key=";
-        detail::appendUtf8Key(utf8, key);
-        detail::Utf8Copy::set(error, std::move(utf8));
+      // An element's key: the same error, made once in the library.
+      if constexpr (std::is_same_v<Key, const char16_t*>) {
+        detail::throwKeyNotFound(key);
+      } else {
+        std::string message = "Key not found. : key=";
+        KeyWriter<Key>::write(message, key);
+        CreateError error(std::move(message), CreateError::Kind::kKeyNotFound);
+        if constexpr (detail::isUtf16Key<Key>) {
+          // Written in the locale's encoding above; formatError writes UTF-8.
+          std::string utf8 = "Key not found. : key=";
+          detail::appendUtf8Key(utf8, key);
+          detail::Utf8Copy::set(error, std::move(utf8));
+        }
+        throw error;
       }
-      throw error;
     }
     return xmlfactoryCreators_[at].second->create(args);
   }
