@@ -54,7 +54,9 @@ class XMLFACTORY_API AttributeReaders {
 
   // Reads the attribute `i`, at `index` of `element`, into `made`.
   void read(std::size_t i, const Element& element, long index,
-            void* made) const;
+            void* made) const {
+    readers_[i]->read(element, index, made);
+  }
 
  private:
   std::vector<std::shared_ptr<const AttributeReader>> readers_;

@@ -27,11 +27,5 @@ XMLFACTORY_INLINE void AttributeReaders::add(
   readers_.push_back(std::move(reader));
 }
 
-XMLFACTORY_INLINE void AttributeReaders::read(std::size_t i,
-                                              const Element& element,
-                                              long index, void* made) const {
-  readers_[i]->read(element, index, made);
-}
-
 }  // namespace detail
 }  // namespace xmlfactory
