@@ -136,6 +136,7 @@ flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~Lin
 warnings: a cap on those kept|src/errors/warning_list.cpp|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
 warnings: formatted with their severity|src/errors/create_error.cpp|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
 formatError: a UTF-16 key kept in UTF-8|include/xmlfactory/factory.h|default|if constexpr \(detail::isUtf16Key<Key>\) \{|if constexpr (false) {
+formatError: an element key kept in UTF-8|src/text/key_writer.cpp|default|Utf8Copy::set\(error, std::move\(utf8\)\);|
 formatError: a UTF-16 key on one line|src/text/key_writer.cpp|default|if \(Conversion::isLineBreak\(unit\)\) unit = u' ';|(void)unit;
 ids: first wins only when asked|src/build/build_elements.cpp|default|if \(settings\.duplicateIds == DuplicateIds::kRefuse\) \{|if (false) {
 entities: attribute defaults charged|src/build/build_entities.cpp|default|current->entities\.chargeAttributes\(viewOf\(value\)\.size\(\)\);|

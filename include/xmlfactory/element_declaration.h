@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <xmlfactory/config.h>
 #include <xmlfactory/detail/declaration_core.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/schema_type.h>
@@ -22,17 +23,43 @@ namespace xmlfactory {
 
 namespace detail {
 
-// Reads one declared attribute of an element into a `Made` (or, for a
-// `Made` of void, only checks it).
-template <class Made>
-class AttributeReader {
+// Reads one declared attribute of an element into the `Made` of its
+// declaration (or, for a `Made` of void, only checks it).
+class XMLFACTORY_API AttributeReader {
  public:
-  virtual ~AttributeReader() = default;
+  virtual ~AttributeReader();
 
-  // Reads the attribute at `index` of `element` into `made`, or gives it
-  // the default for an `index` below 0.
+  // Reads the attribute at `index` of `element` into `made`, a `Made` or
+  // null, or gives it the default for an `index` below 0.
   // @throws CreateError of kind `kBadValue`, as `Element::get` does.
-  virtual void read(const Element& element, long index, Made* made) const = 0;
+  virtual void read(const Element& element, long index, void* made) const = 0;
+};
+
+// The readers of a declaration's attributes, one per attribute in the same
+// order; shared, as copies of a declaration read alike. Compiled once.
+class XMLFACTORY_API AttributeReaders {
+ public:
+  AttributeReaders() noexcept;
+  AttributeReaders(const AttributeReaders& other);
+  AttributeReaders(AttributeReaders&& other) noexcept;
+  AttributeReaders& operator=(const AttributeReaders& other);
+  AttributeReaders& operator=(AttributeReaders&& other) noexcept;
+  ~AttributeReaders();
+
+  // Adds `reader`, the reader of the next attribute.
+  void add(std::shared_ptr<const AttributeReader> reader);
+
+  // How many attributes there are.
+  std::size_t size() const noexcept { return readers_.size(); }
+
+  // Reads the attribute `i`, at `index` of `element`, into `made`.
+  void read(std::size_t i, const Element& element, long index,
+            void* made) const {
+    readers_[i]->read(element, index, made);
+  }
+
+ private:
+  std::vector<std::shared_ptr<const AttributeReader>> readers_;
 };
 
 // The type of the value that `Member`, a data member or a setter, takes.
@@ -54,10 +81,18 @@ struct MemberValue<Result(Argument) noexcept> {
 template <class T>
 using NameList = std::vector<std::pair<std::u16string, T>>;
 
+// What an attribute read without names keeps of them: nothing.
+struct NoNames {};
+
+// The names that an attribute of type `T` keeps: a list when `Named`.
+template <class T, bool Named>
+using NamesOf = std::conditional_t<Named, NameList<T>, NoNames>;
+
 // Reads the attribute at `index` of `element` as a `T`, or, when `Named`,
 // as the value that one of `names` gives it.
 template <class T, bool Named>
-T readValue(const Element& element, long index, const NameList<T>& names) {
+T readValue(const Element& element, long index,
+            const NamesOf<T, Named>& names) {
   if constexpr (Named) {
     return ElementAccess::readNamed<T>(element, index, names.begin(),
                                        names.end());
@@ -70,15 +105,16 @@ T readValue(const Element& element, long index, const NameList<T>& names) {
 // `Member` of a `Made`; the specialisation for a `Member` of void only
 // checks it.
 template <class Made, class T, class Member, bool Named>
-class TypedReader final : public AttributeReader<Made> {
+class TypedReader final : public AttributeReader {
  public:
   TypedReader(Member Made::*member, std::optional<T> fallback,
-              NameList<T> names)
+              NamesOf<T, Named> names)
       : member_(member),
         fallback_(std::move(fallback)),
         names_(std::move(names)) {}
 
-  void read(const Element& element, long index, Made* made) const override {
+  void read(const Element& element, long index, void* into) const override {
+    Made* made = static_cast<Made*>(into);
     if (index < 0) {
       if (made != nullptr) assign(*made, *fallback_);
       return;
@@ -98,7 +134,7 @@ class TypedReader final : public AttributeReader<Made> {
 
   Member Made::*member_;
   std::optional<T> fallback_;
-  NameList<T> names_;
+  NamesOf<T, Named> names_;
 };
 
 // The type of the member that `member` points to, as a pointer.
@@ -107,16 +143,16 @@ Member* memberType(Member Made::*member);
 
 // A reader that only checks; it has no member to read into.
 template <class Made, class T, bool Named>
-class TypedReader<Made, T, void, Named> final : public AttributeReader<Made> {
+class TypedReader<Made, T, void, Named> final : public AttributeReader {
  public:
-  explicit TypedReader(NameList<T> names) : names_(std::move(names)) {}
+  explicit TypedReader(NamesOf<T, Named> names) : names_(std::move(names)) {}
 
-  void read(const Element& element, long index, Made*) const override {
+  void read(const Element& element, long index, void*) const override {
     if (index >= 0) readValue<T, Named>(element, index, names_);
   }
 
  private:
-  NameList<T> names_;
+  NamesOf<T, Named> names_;
 };
 
 struct DeclarationAccess;
@@ -267,11 +303,11 @@ class ElementDeclaration {
   }
 
   // Declares the attribute `name` of type `T`, read into `member` (null to
-  // check it only), optional with `fallback` when there is one.
-  template <class T, bool Named, class Member>
+  // check it only), optional with `fallback` when it is a string view;
+  // required for `std::nullopt`, whose call reads no default.
+  template <class T, bool Named, class Member, class Fallback>
   ElementDeclaration& add(std::u16string_view name, Member member,
-                          std::optional<std::u16string_view> fallback,
-                          detail::NameList<T> names,
+                          Fallback fallback, detail::NamesOf<T, Named> names,
                           std::string_view description) {
     core_.refuseTwice(name);
     if constexpr (Named) {
@@ -280,11 +316,14 @@ class ElementDeclaration {
       }
     }
     std::optional<T> value;
-    if (fallback) value = defaultOf<T, Named>(name, *fallback, names);
-    const std::u16string_view* given = fallback ? &*fallback : nullptr;
+    const std::u16string_view* given = nullptr;
+    if constexpr (!std::is_same_v<Fallback, std::nullopt_t>) {
+      value = defaultOf<T, Named>(name, fallback, names);
+      given = &fallback;
+    }
     // Described first: the readers never outnumber the attributes.
     if constexpr (!Named) {
-      core_.describe(name, description, given, detail::schemaTypeOf<T>());
+      core_.describe(name, description, given, detail::schemaTypeMaker<T>());
     } else {
       std::vector<std::u16string_view> tokens;
       for (const auto& each : names) tokens.push_back(each.first);
@@ -292,12 +331,12 @@ class ElementDeclaration {
                           tokens.size());
     }
     if constexpr (std::is_same_v<Member, std::nullptr_t>) {
-      readers_.push_back(
+      readers_.add(
           std::make_shared<const detail::TypedReader<Made, T, void, Named>>(
               std::move(names)));
     } else {
       using Type = std::remove_pointer_t<decltype(detail::memberType(member))>;
-      readers_.push_back(
+      readers_.add(
           std::make_shared<const detail::TypedReader<Made, T, Type, Named>>(
               member, std::move(value), std::move(names)));
     }
@@ -308,7 +347,7 @@ class ElementDeclaration {
   // @throws std::invalid_argument when it is none.
   template <class T, bool Named>
   static T defaultOf(std::u16string_view name, std::u16string_view fallback,
-                     const detail::NameList<T>& names) {
+                     const detail::NamesOf<T, Named>& names) {
     std::optional<T> value;
     if constexpr (!Named) {
       value = ValueReader<T>::read(fallback);
@@ -322,9 +361,7 @@ class ElementDeclaration {
   }
 
   detail::DeclarationCore core_;
-  // One per attribute, in the same order; shared, as copies of a
-  // declaration read alike.
-  std::vector<std::shared_ptr<const detail::AttributeReader<Made>>> readers_;
+  detail::AttributeReaders readers_;
 };
 
 namespace detail {
@@ -332,13 +369,17 @@ namespace detail {
 // Reaches what a declaration keeps for the factory.
 struct DeclarationAccess {
   template <class Made>
-  static const std::vector<std::shared_ptr<const AttributeReader<Made>>>&
-  readers(const ElementDeclaration<Made>& declaration) {
+  static const AttributeReaders& readers(
+      const ElementDeclaration<Made>& declaration) {
     return declaration.readers_;
   }
 };
 
 }  // namespace detail
 }  // namespace xmlfactory
+
+#ifdef XMLFACTORY_HEADER_ONLY
+#include <schema/attribute_readers.cpp>
+#endif
 
 #endif  // XMLFACTORY_ELEMENT_DECLARATION_H_

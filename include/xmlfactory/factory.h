@@ -57,7 +57,11 @@ class Factory {
 
   /// Deletes every registered creator, in ascending key order.
   virtual ~Factory() {
-    for (auto& entry : xmlfactoryCreators_) entry.second.reset();
+    for (auto& entry : xmlfactoryCreators_) {
+      Creator* creator = entry.second;
+      entry.second = nullptr;
+      delete creator;
+    }
   }
 
   /// Creates a product with the creator registered under `key`.
@@ -66,16 +70,21 @@ class Factory {
   virtual std::unique_ptr<Product> create(Key key, const Args& args) {
     const std::size_t at = xmlfactoryFind_(key);
     if (at == xmlfactoryCreators_.size()) {
-      std::string message = "Key not found. : key=";
-      KeyWriter<Key>::write(message, key);
-      CreateError error(std::move(message), CreateError::Kind::kKeyNotFound);
-      if constexpr (detail::isUtf16Key<Key>) {
-        // Written in the locale's encoding above; formatError writes UTF-8.
-        std::string utf8 = "Key not found. : key=";
-        detail::appendUtf8Key(utf8, key);
-        detail::Utf8Copy::set(error, std::move(utf8));
+      // An element's key: the same error, made once in the library.
+      if constexpr (std::is_same_v<Key, const char16_t*>) {
+        detail::throwKeyNotFound(key);
+      } else {
+        std::string message = "Key not found. : key=";
+        KeyWriter<Key>::write(message, key);
+        CreateError error(std::move(message), CreateError::Kind::kKeyNotFound);
+        if constexpr (detail::isUtf16Key<Key>) {
+          // Written in the locale's encoding above; formatError writes UTF-8.
+          std::string utf8 = "Key not found. : key=";
+          detail::appendUtf8Key(utf8, key);
+          detail::Utf8Copy::set(error, std::move(utf8));
+        }
+        throw error;
       }
-      throw error;
     }
     return xmlfactoryCreators_[at].second->create(args);
   }
@@ -101,7 +110,8 @@ class Factory {
     }
     xmlfactoryCreators_.emplace(
         xmlfactoryCreators_.begin() + static_cast<std::ptrdiff_t>(at),
-        std::move(key), std::move(creator));
+        std::move(key), creator.get());
+    creator.release();
     return true;
   }
 
@@ -148,8 +158,10 @@ class Factory {
   }
 
   // Sorted by key, so that a lookup is a binary search. Named so that it
-  // hides no name that a derived factory uses.
-  std::vector<std::pair<Key, std::unique_ptr<Creator>>> xmlfactoryCreators_;
+  // hides no name that a derived factory uses. Each creator is owned, held
+  // by a plain pointer so that a user's file instantiates no vector of
+  // owning pointers.
+  std::vector<std::pair<Key, Creator*>> xmlfactoryCreators_;
 };
 
 }  // namespace xmlfactory

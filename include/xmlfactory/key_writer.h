@@ -66,6 +66,10 @@ constexpr bool isUtf16Key = std::is_same_v<Key, const char16_t*> ||
 // to its end or its first zero unit, each line break as a space.
 XMLFACTORY_API void appendUtf8Key(std::string& out, std::u16string_view key);
 
+// Throws the CreateError of kind `kKeyNotFound` that `Factory::create`
+// throws for the UTF-16 `key`, with its UTF-8 copy.
+[[noreturn]] XMLFACTORY_API void throwKeyNotFound(const char16_t* key);
+
 }  // namespace detail
 
 /// Writes a key into the message "Key not found. : key=...".

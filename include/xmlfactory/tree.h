@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/id_index.h>
+#include <xmlfactory/detail/id_map.h>
 #include <xmlfactory/place.h>
 
 namespace xmlfactory {

@@ -37,14 +37,14 @@ template <class T>
 struct HasSchemaType<T, std::void_t<decltype(ValueReader<T>::schemaType())>>
     : std::true_type {};
 
-// How the values of `T` appear in a schema: as its reader says, or as a
-// string.
+// What makes the schema type of `T` (null for a string), called by the
+// compiled core, so that a user's file builds no `SchemaType`.
 template <class T>
-SchemaType schemaTypeOf() {
+constexpr SchemaType (*schemaTypeMaker())() {
   if constexpr (HasSchemaType<T>::value) {
-    return ValueReader<T>::schemaType();
+    return &ValueReader<T>::schemaType;
   } else {
-    return SchemaType{};
+    return nullptr;
   }
 }
 

@@ -73,6 +73,13 @@ XMLFACTORY_INLINE void DeclarationCore::describe(
   element_.attributes.push_back(std::move(attribute));
 }
 
+XMLFACTORY_INLINE void DeclarationCore::describe(
+    std::u16string_view name, std::string_view description,
+    const std::u16string_view* fallback, SchemaType (*type)()) {
+  describe(name, description, fallback,
+           type != nullptr ? type() : SchemaType{});
+}
+
 XMLFACTORY_INLINE void DeclarationCore::describeNamed(
     std::u16string_view name, std::string_view description,
     const std::u16string_view* fallback, const std::u16string_view* names,

@@ -1,7 +1,9 @@
 // The keys that messages quote, written as text.
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include <xmlfactory/create_error.h>
 #include <xmlfactory/key_writer.h>
 #include <xmlfactory/text/conversion.h>
 #include <xmlfactory/text/utf8.h>
@@ -17,6 +19,17 @@ XMLFACTORY_INLINE void appendUtf8Key(std::string& out,
     if (Conversion::isLineBreak(unit)) unit = u' ';
   }
   out += toUtf8(line);
+}
+
+XMLFACTORY_INLINE void throwKeyNotFound(const char16_t* key) {
+  std::string message = "Key not found. : key=";
+  KeyWriter<const char16_t*>::write(message, key);
+  CreateError error(std::move(message), CreateError::Kind::kKeyNotFound);
+  // Written in the locale's encoding above; formatError writes UTF-8.
+  std::string utf8 = "Key not found. : key=";
+  appendUtf8Key(utf8, key);
+  Utf8Copy::set(error, std::move(utf8));
+  throw error;
 }
 
 }  // namespace detail

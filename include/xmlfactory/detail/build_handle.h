@@ -11,7 +11,7 @@
 #include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/builder.h>
-#include <xmlfactory/detail/id_index.h>
+#include <xmlfactory/detail/id_map.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/factory_options.h>

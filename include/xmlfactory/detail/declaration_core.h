@@ -48,6 +48,11 @@ class XMLFACTORY_API DeclarationCore {
   void describe(std::u16string_view name, std::string_view description,
                 const std::u16string_view* fallback, SchemaType type);
 
+  // Describes the attribute `name` as `describe` does, of the type that
+  // `type` makes, or of a string for null.
+  void describe(std::u16string_view name, std::string_view description,
+                const std::u16string_view* fallback, SchemaType (*type)());
+
   // Describes the attribute `name`, optional or required as `describe`
   // says, whose values are the tokens `names` (checked by `refuseSpaces`).
   void describeNamed(std::u16string_view name, std::string_view description,

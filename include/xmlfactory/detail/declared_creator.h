@@ -78,12 +78,12 @@ class DeclaredCreator final
   void readAll(const Element& element, const long* found, Into* into) const {
     for (std::size_t i = 0; i < readers_.size(); ++i) {
       declared_.checkPresent(element, found[i], i);
-      readers_[i]->read(element, found[i], into);
+      readers_.read(i, element, found[i], into);
     }
   }
 
   DeclaredAttributes declared_;
-  std::vector<std::shared_ptr<const AttributeReader<Made>>> readers_;
+  AttributeReaders readers_;
   Stored make_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/id_map.h>
 #include <xmlfactory/detail/include_fate.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/detail/unique_function.h>
@@ -19,18 +20,6 @@
 
 namespace xmlfactory {
 namespace detail {
-
-// A product that an element with an id made (erased, as the build holds
-// it), where that element is, and the scope of the build that made it.
-struct IdEntry {
-  void* product;
-  Place place;
-  std::size_t scope = 0;
-};
-
-// The products of a build by id, in a map that finds them by any string
-// view.
-using IdMap = std::map<std::u16string, IdEntry, std::less<>>;
 
 // The ids of one outermost build and of the builds within it, and the
 // references that wait for its end.
@@ -212,23 +201,6 @@ inline CreateError duplicateId(std::u16string_view id, const Place& first) {
   message << oneLine(id) << " first=";
   message.path(first.document) << ':' << first.line << ':' << first.column;
   return message.error(CreateError::Kind::kDuplicateId);
-}
-
-// The error, or warning, that no element has the id `id`.
-inline CreateError missingId(std::u16string_view id) {
-  return (Message("Unknown id. : id=") << oneLine(id))
-      .error(CreateError::Kind::kUnknownId);
-}
-
-// Throws that no element has the id `id`.
-[[noreturn]] inline void unknownId(std::u16string_view id) {
-  throw missingId(id);
-}
-
-// Throws that the product of `id` is not of the type asked for.
-[[noreturn]] inline void wrongType(std::u16string_view id) {
-  throw(Message("Wrong type. : id=") << oneLine(id))
-      .error(CreateError::Kind::kWrongType);
 }
 
 }  // namespace detail
