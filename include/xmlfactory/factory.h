@@ -57,11 +57,7 @@ class Factory {
 
   /// Deletes every registered creator, in ascending key order.
   virtual ~Factory() {
-    for (auto& entry : xmlfactoryCreators_) {
-      Creator* creator = entry.second;
-      entry.second = nullptr;
-      delete creator;
-    }
+    for (auto& entry : xmlfactoryCreators_) entry.second.reset();
   }
 
   /// Creates a product with the creator registered under `key`.
@@ -110,8 +106,7 @@ class Factory {
     }
     xmlfactoryCreators_.emplace(
         xmlfactoryCreators_.begin() + static_cast<std::ptrdiff_t>(at),
-        std::move(key), creator.get());
-    creator.release();
+        std::move(key), std::move(creator));
     return true;
   }
 
@@ -158,10 +153,8 @@ class Factory {
   }
 
   // Sorted by key, so that a lookup is a binary search. Named so that it
-  // hides no name that a derived factory uses. Each creator is owned, held
-  // by a plain pointer so that a user's file instantiates no vector of
-  // owning pointers.
-  std::vector<std::pair<Key, Creator*>> xmlfactoryCreators_;
+  // hides no name that a derived factory uses.
+  std::vector<std::pair<Key, std::unique_ptr<Creator>>> xmlfactoryCreators_;
 };
 
 }  // namespace xmlfactory
