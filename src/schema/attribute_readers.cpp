@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include <xmlfactory/element_declaration.h>
+#include <xmlfactory/detail/attribute_readers.h>
 
 namespace xmlfactory {
 namespace detail {
