@@ -58,13 +58,11 @@ class TypedFace final : public ProductFace {
   explicit TypedFace(Factory& factory) noexcept
       : ProductFace(typeid(Product)), factory_(factory) {}
 
-  OwnedProduct make(const XMLCh* key, const Element& element,
+  OwnedProduct make(void* creator, const Element& element,
                     Builder& builder) override {
-    return OwnedProduct::of<Product>(factory_.xmlfactoryProduct_(
-        key, ElementOfAccess::make<Product>(element, builder)));
-  }
-  bool knows(const XMLCh* key) const override {
-    return factory_.xmlfactoryKnows_(key);
+    return OwnedProduct::of<Product>(
+        static_cast<const typename Factory::ElementCreatorBase*>(creator)
+            ->create(ElementOfAccess::make<Product>(element, builder)));
   }
   void addChild(void* parent, OwnedProduct child) override {
     factory_.addChild(static_cast<Product*>(parent),
@@ -129,8 +127,7 @@ class FactoryUsingXml {
   /// text, and the default limits.
   explicit FactoryUsingXml(const FactoryOptions& options = FactoryOptions())
       : xmlfactoryFace_(*this),
-        xmlfactoryBuild_(xmlfactoryFace_, options),
-        xmlfactoryVocabulary_(options.keys) {}
+        xmlfactoryBuild_(xmlfactoryFace_, options) {}
   FactoryUsingXml(const FactoryUsingXml&) = delete;
   FactoryUsingXml& operator=(const FactoryUsingXml&) = delete;
   virtual ~FactoryUsingXml() = default;
@@ -195,7 +192,7 @@ class FactoryUsingXml {
   /// Returns the elements this factory creates, declared or not, as a
   /// schema or a reference page is written from them.
   const Vocabulary& vocabulary() const noexcept {
-    return xmlfactoryVocabulary_;
+    return xmlfactoryBuild_.vocabulary();
   }
 
   /// Registers `make` under `key`: a callable that takes a
@@ -204,8 +201,8 @@ class FactoryUsingXml {
   /// Returns false when a creator is already registered under `key`.
   template <class Make>
   bool addCreator(std::u16string_view key, Make make) {
-    return addCreator(std::make_unique<detail::CallableCreator<Product, Make>>(
-        key, std::move(make)));
+    return addCreator(std::unique_ptr<ElementCreator<Product>>(
+        new detail::CallableCreator<Product, Make>(key, std::move(make))));
   }
 
   /// Registers `make` under `key`, reading only the attributes named
@@ -214,8 +211,9 @@ class FactoryUsingXml {
   template <class Make>
   bool addCreator(std::u16string_view key, Make make,
                   std::initializer_list<std::u16string_view> attributes) {
-    return addCreator(std::make_unique<detail::CallableCreator<Product, Make>>(
-        key, std::move(make), attributes));
+    return addCreator(std::unique_ptr<ElementCreator<Product>>(
+        new detail::CallableCreator<Product, Make>(key, std::move(make),
+                                                   attributes)));
   }
 
   /// Sets the creator of the elements that no creator is registered for,
@@ -227,10 +225,15 @@ class FactoryUsingXml {
   /// @throws std::logic_error during a build.
   template <class Fallback>
   void setFallback(Fallback fallback) {
-    if (xmlfactoryBuild_.building()) {
-      throw std::logic_error("setFallback: a build is under way");
+    std::unique_ptr<ElementCreatorBase> held;
+    if constexpr (!std::is_same_v<Fallback, std::nullptr_t>) {
+      if (!detail::isEmptyCallable(fallback)) {
+        held.reset(new detail::CallableCreator<Product, Fallback>(
+            u"", std::move(fallback)));
+      }
     }
-    xmlfactoryFallback_ = std::move(fallback);
+    xmlfactoryBuild_.setFallback(
+        detail::OwnedProduct::of<ElementCreatorBase>(std::move(held)));
   }
 
   /// Builds the tree of the document in the local file `fileName` (a path in
@@ -459,6 +462,10 @@ class FactoryUsingXml {
  private:
   friend class detail::TypedFace<FactoryUsingXml, Product>;
 
+  // What the build holds each creator as.
+  using ElementCreatorBase =
+      AbstractCreator<Product, const XMLCh*, ElementOf<Product>>;
+
   // Runs `create`, which builds with the index it is given kept, and
   // returns its tree with it.
   template <class Create>
@@ -476,66 +483,15 @@ class FactoryUsingXml {
                            const ElementDescription* declared) {
     if (!creator || creator->getKey() == nullptr) return false;
     const XMLCh* key = creator->getKey();
-    return xmlfactoryBuild_.enter(xmlfactoryVocabulary_, declared, key, [&] {
-      return xmlfactoryCreators_.addCreator(std::move(creator));
-    });
-  }
-
-  // Hints, in `error`, at the registered keys closest to `key`, which none
-  // is.
-  void xmlfactoryHint_(CreateError& error, const XMLCh* key) const {
-    detail::BuildHandle::hint(error, key, xmlfactoryVocabulary_);
-  }
-
-  // Whether a creator is registered under `key`.
-  bool xmlfactoryKnows_(const XMLCh* key) const {
-    return xmlfactoryCreators_.contains(key);
-  }
-
-  // Makes the product of `element`, whose key is `key`, as the policy for
-  // unknown elements says; null passes over the element.
-  std::unique_ptr<Product> xmlfactoryProduct_(
-      const XMLCh* key, const ElementOf<Product>& element) {
-    const UnknownElements unknown = options().unknown;
-    if (unknown != UnknownElements::kRefuse &&
-        !xmlfactoryCreators_.contains(key)) {
-      if (unknown == UnknownElements::kFallback && xmlfactoryFallback_) {
-        std::unique_ptr<Product> product = xmlfactoryFallback_(element);
-        if (product || element.depth() > 1) return product;
-        throw CreateError("Error in Construction",
-                          CreateError::Kind::kConstruction);
-      }
-      if (unknown == UnknownElements::kSkip && element.depth() > 1) {
-        return nullptr;
-      }
-    }
-    std::unique_ptr<Product> product;
-    try {
-      product = xmlfactoryCreators_.create(key, element);
-    } catch (CreateError& error) {
-      if (error.kind() == CreateError::Kind::kKeyNotFound &&
-          !xmlfactoryKnows_(key)) {
-        xmlfactoryHint_(error, key);
-      }
-      throw;
-    }
-    if (!product) {
-      throw CreateError("Error in Construction",
-                        CreateError::Kind::kConstruction);
-    }
-    return product;
+    return xmlfactoryBuild_.addCreator(
+        declared, key,
+        detail::OwnedProduct::of<ElementCreatorBase>(std::move(creator)));
   }
 
   // The private members, named so that they hide no name that a derived
   // factory uses.
-  Factory<Product, AbstractCreator<Product, const XMLCh*, ElementOf<Product>>,
-          str::less<XMLCh>>
-      xmlfactoryCreators_;
   detail::TypedFace<FactoryUsingXml, Product> xmlfactoryFace_;
   detail::BuildHandle xmlfactoryBuild_;
-  detail::UniqueFunction<std::unique_ptr<Product>(const ElementOf<Product>&)>
-      xmlfactoryFallback_;
-  Vocabulary xmlfactoryVocabulary_;
 };
 
 }  // namespace xmlfactory

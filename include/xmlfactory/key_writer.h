@@ -11,6 +11,8 @@
 
 namespace xmlfactory {
 
+class CreateError;
+
 namespace detail {
 
 // `T`, named through `Key`, so that it needs to be complete only where a
@@ -66,8 +68,11 @@ constexpr bool isUtf16Key = std::is_same_v<Key, const char16_t*> ||
 // to its end or its first zero unit, each line break as a space.
 XMLFACTORY_API void appendUtf8Key(std::string& out, std::u16string_view key);
 
-// Throws the CreateError of kind `kKeyNotFound` that `Factory::create`
-// throws for the UTF-16 `key`, with its UTF-8 copy.
+// The CreateError of kind `kKeyNotFound` that `Factory::create` throws for
+// the UTF-16 `key`, with its UTF-8 copy.
+XMLFACTORY_API CreateError keyNotFound(const char16_t* key);
+
+// Throws `keyNotFound(key)`.
 [[noreturn]] XMLFACTORY_API void throwKeyNotFound(const char16_t* key);
 
 }  // namespace detail

@@ -2,6 +2,7 @@
 #define XMLFACTORY_BUILD_BUILD_CORE_H_
 
 #include <build/build_frame.h>
+#include <build/creator_registry.h>
 #include <build/parser_pool.h>
 #include <input/include_resolver.h>
 
@@ -62,7 +63,8 @@ class BuildCore final : public Builder {
   // @throws std::invalid_argument for a default namespace without namespace
   //   keys, which would never be used.
   BuildCore(ProductFace& face, const FactoryOptions& options)
-      : owner(face),
+      : creators(options.keys),
+        owner(face),
         defaultNamespace(options.defaultNamespace),
         settings(options.withDefaultNamespace(defaultNamespace)),
         seesText(settings.text != TextRuns::kNone),
@@ -288,6 +290,9 @@ class BuildCore final : public Builder {
   // The names of the attributes that give an element its id.
   std::vector<std::u16string> idNames{u"id", u"xml:id"};
 
+  // The factory's creators, by key.
+  CreatorRegistry creators;
+
   // Whether a build is under way.
   bool building() const { return level > 0; }
 
@@ -365,6 +370,14 @@ class BuildCore final : public Builder {
 
   // The documents being read, innermost first.
   std::vector<const DocumentIdentity*> chain() const;
+
+  // Makes the product of `element`, whose key is `key`, with the creator
+  // of its key, or as the policy for unknown elements says: null passes
+  // over the element.
+  // @throws CreateError "Key not found. : key=..." with a hint, for an
+  //   element that nothing makes; "Error in Construction" for a creator or
+  //   a fallback of the root that makes nothing.
+  OwnedProduct makeProduct(const XMLCh* key, const Element& element);
 
   ProductFace& owner;
   // The factory's own copy of the options' default namespace.

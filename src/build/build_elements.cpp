@@ -16,6 +16,7 @@
 #include <xmlfactory/detail/id_index.h>
 #include <xmlfactory/detail/message.h>
 #include <xmlfactory/element.h>
+#include <xmlfactory/key_writer.h>
 #include <xmlfactory/place.h>
 
 // The core's element events: each start tag makes a product, checked
@@ -68,7 +69,7 @@ XMLFACTORY_INLINE void BuildCore::startElement(
   if (frame.ids != nullptr) mark = frame.ids->mark();
   const ContentRule* rule = nullptr;
   const bool made = attempt([&] {
-    product = owner.make(key, element, *this);
+    product = makeProduct(key, element);
     // A declared creator sets the rule last, once it has made a product,
     // and it is taken at once, before anything else can fail: a build
     // that the creator started took the rules of its own elements, so
@@ -104,9 +105,34 @@ XMLFACTORY_INLINE void BuildCore::startElement(
   frame.stack.push(std::move(product));
 }
 
+XMLFACTORY_INLINE OwnedProduct BuildCore::makeProduct(const XMLCh* key,
+                                                     const Element& element) {
+  void* creator = creators.find(key);
+  if (creator == nullptr) {
+    const UnknownElements unknown = settings.unknown;
+    if (unknown == UnknownElements::kFallback && creators.fallback) {
+      OwnedProduct product =
+          owner.make(creators.fallback.get(), element, *this);
+      if (product || element.depth() > 1) return product;
+      throw CreateError("Error in Construction",
+                        CreateError::Kind::kConstruction);
+    }
+    if (unknown == UnknownElements::kSkip && element.depth() > 1) return {};
+    CreateError error = keyNotFound(key);
+    creators.hint(error, key);
+    throw error;
+  }
+  OwnedProduct product = owner.make(creator, element, *this);
+  if (!product) {
+    throw CreateError("Error in Construction",
+                      CreateError::Kind::kConstruction);
+  }
+  return product;
+}
+
 XMLFACTORY_INLINE bool BuildCore::refusesChild(const ContentRule* rule,
                                                const XMLCh* key) {
-  if (rule == nullptr || rule->accepts(key) || !owner.knows(key)) {
+  if (rule == nullptr || rule->accepts(key) || creators.find(key) == nullptr) {
     return false;
   }
   attempt([&] {

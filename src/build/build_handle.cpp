@@ -2,14 +2,13 @@
 #include <build/build_core.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <xmlfactory/detail/build_handle.h>
-#include <xmlfactory/detail/error_place.h>
-#include <xmlfactory/detail/hint.h>
 #include <xmlfactory/include_source.h>
 #include <xmlfactory/vocabulary.h>
 
@@ -88,30 +87,22 @@ XMLFACTORY_INLINE void BuildHandle::checkContent() noexcept {
   core_->checkContent();
 }
 
-XMLFACTORY_INLINE bool BuildHandle::enter(Vocabulary& vocabulary,
-                                          const ElementDescription* declared,
-                                          const XMLCh* key,
-                                          FunctionRef<bool()> add) {
-  ElementDescription element;
-  if (declared != nullptr) {
-    element = *declared;
-    checkContent();
-  } else {
-    element.key = key;
-  }
-  vocabulary.check(element);
-  if (!add()) return false;
-  vocabulary.add(std::move(element));
-  return true;
+XMLFACTORY_INLINE bool BuildHandle::addCreator(
+    const ElementDescription* declared, const XMLCh* key,
+    OwnedProduct creator) {
+  if (declared != nullptr) checkContent();
+  return core_->creators.add(declared, key, std::move(creator));
 }
 
-XMLFACTORY_INLINE void BuildHandle::hint(CreateError& error, const XMLCh* key,
-                                         const Vocabulary& vocabulary) {
-  std::vector<std::u16string_view> keys;
-  for (const ElementDescription& each : vocabulary.elements()) {
-    keys.push_back(each.key);
+XMLFACTORY_INLINE void BuildHandle::setFallback(OwnedProduct creator) {
+  if (building()) {
+    throw std::logic_error("setFallback: a build is under way");
   }
-  ErrorPlace::setHint(error, hintFor(key, keys));
+  core_->creators.fallback = std::move(creator);
+}
+
+XMLFACTORY_INLINE const Vocabulary& BuildHandle::vocabulary() const noexcept {
+  return core_->creators.vocabulary();
 }
 
 }  // namespace detail

@@ -21,7 +21,7 @@ XMLFACTORY_INLINE void appendUtf8Key(std::string& out,
   out += toUtf8(line);
 }
 
-XMLFACTORY_INLINE void throwKeyNotFound(const char16_t* key) {
+XMLFACTORY_INLINE CreateError keyNotFound(const char16_t* key) {
   std::string message = "Key not found. : key=";
   KeyWriter<const char16_t*>::write(message, key);
   CreateError error(std::move(message), CreateError::Kind::kKeyNotFound);
@@ -29,7 +29,11 @@ XMLFACTORY_INLINE void throwKeyNotFound(const char16_t* key) {
   std::string utf8 = "Key not found. : key=";
   appendUtf8Key(utf8, key);
   Utf8Copy::set(error, std::move(utf8));
-  throw error;
+  return error;
+}
+
+XMLFACTORY_INLINE void throwKeyNotFound(const char16_t* key) {
+  throw keyNotFound(key);
 }
 
 }  // namespace detail

@@ -100,17 +100,22 @@ class XMLFACTORY_API BuildHandle {
   // Checks the children and the text of declared elements from now on.
   void checkContent() noexcept;
 
-  // Enters in `vocabulary` the element that `declared` declares, or an
-  // open one of the key `key` for null, once `add` has registered its
-  // creator: false, and nothing entered, when `add` refuses it. A declared
-  // element has the build check content from now on.
-  // @throws std::invalid_argument when `vocabulary` refuses the element.
-  bool enter(Vocabulary& vocabulary, const ElementDescription* declared,
-             const XMLCh* key, FunctionRef<bool()> add);
+  // Registers `creator` (held erased, as a product is) under `key`, which
+  // it holds, and enters its element in the vocabulary, as `declared`
+  // declares it or as an open one for null: false, and the creator deleted,
+  // when one already has the key. A declared element has the build check
+  // content from now on.
+  // @throws std::invalid_argument when the vocabulary refuses the element.
+  bool addCreator(const ElementDescription* declared, const XMLCh* key,
+                  OwnedProduct creator);
 
-  // Hints, in `error`, at the keys of `vocabulary` closest to `key`.
-  static void hint(CreateError& error, const XMLCh* key,
-                   const Vocabulary& vocabulary);
+  // Sets the creator of unknown elements under `UnknownElements::kFallback`
+  // (held erased), or none for an empty one.
+  // @throws std::logic_error when a build is under way.
+  void setFallback(OwnedProduct creator);
+
+  // The elements of the creators registered.
+  const Vocabulary& vocabulary() const noexcept;
 
  private:
   std::unique_ptr<BuildCore> core_;

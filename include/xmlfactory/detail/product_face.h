@@ -23,14 +23,10 @@ class ProductFace {
   ProductFace(const ProductFace&) = delete;
   ProductFace& operator=(const ProductFace&) = delete;
 
-  // Makes the product of `element`, whose key is `key`, in the build
-  // `builder`, as the policy for unknown elements says; null passes over
-  // the element.
-  virtual OwnedProduct make(const XMLCh* key, const Element& element,
+  // Makes the product of `element` in the build `builder` with `creator`,
+  // one that the factory registered (held erased, as a product is).
+  virtual OwnedProduct make(void* creator, const Element& element,
                             Builder& builder) = 0;
-
-  // Whether a creator is registered under `key`.
-  virtual bool knows(const XMLCh* key) const = 0;
 
   // The factory's hooks, as `FactoryUsingXml` declares them.
   virtual void addChild(void* parent, OwnedProduct child) = 0;

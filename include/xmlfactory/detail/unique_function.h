@@ -22,6 +22,19 @@ struct IsFunctionWrapper<
                       decltype(static_cast<bool>(std::declval<const Call&>()))>>
     : std::true_type {};
 
+// Whether `call` is a callable that holds nothing: a null pointer to a
+// function, or an empty `std::function`.
+template <class Call>
+bool isEmptyCallable(const Call& call) noexcept {
+  if constexpr (std::is_pointer_v<Call>) {
+    return call == nullptr;
+  } else if constexpr (IsFunctionWrapper<Call>::value) {
+    return !static_cast<bool>(call);
+  } else {
+    return false;
+  }
+}
+
 // A callable of the signature `R(Args...)` that owns what it calls and is
 // moved, never copied, so that it may hold what cannot be copied (a
 // `std::unique_ptr` captured by move).
@@ -38,11 +51,7 @@ class UniqueFunction<R(Args...)> {
                             std::decay_t<Call>, UniqueFunction>>>
   UniqueFunction(Call&& call) {  // NOLINT: converts as std::function does
     using Kept = std::decay_t<Call>;
-    if constexpr (std::is_pointer_v<Kept>) {
-      if (call == nullptr) return;
-    } else if constexpr (IsFunctionWrapper<Kept>::value) {
-      if (!static_cast<bool>(call)) return;
-    }
+    if (isEmptyCallable(call)) return;
     held_ = std::make_unique<Held<Kept>>(std::forward<Call>(call));
   }
 
