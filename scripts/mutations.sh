@@ -40,6 +40,7 @@ refusal: parser not started|src/build/build_run.cpp|default|if \(xercesc::XMLPla
 refusal: not well-formed|src/build/build_relay.cpp|default|state\.stopAt\(exception\);|(void)exception;
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
+registration: no creator without its element|src/build/creator_registry.cpp|default|entries_\.erase\(placed\);|(void)placed;
 refusal: nullptr as a creator|include/xmlfactory/factory_using_xml.h|default|bool addCreator\(std::nullptr_t\) \{ return false; \}|bool addCreator(std::nullptr_t) { return true; }
 refusal: an empty creator of attributes|include/xmlfactory/factory_using_xml.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
 refusal: an empty creator of elements|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;
@@ -83,8 +84,8 @@ values: an exponent has digits|include/xmlfactory/value_reader.h|default|if \(en
 values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
 strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
 strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
-unknown: skipped|include/xmlfactory/factory_using_xml.h|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
-unknown: an unknown root refused|include/xmlfactory/factory_using_xml.h|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
+unknown: skipped|src/build/build_elements.cpp|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
+unknown: an unknown root refused|src/build/build_elements.cpp|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
 unknown: everything inside passed over|src/build/build_elements.cpp|default|\+\+frame\.skipping;|
 unknown: no text inside gathered|src/build/build_text.cpp|default| \x7c\x7c frame\.skipping > 0\) return;|) return;
 errors: the limit|src/errors/error_list.cpp|default|if \(errors\.size\(\) \+ listed\.size\(\) >= limit_\) throw;|
@@ -129,9 +130,9 @@ hooks: an unfinished element takes its ids back|src/build/build_elements.cpp|def
 hooks: a refused child takes its ids back|src/build/build_elements.cpp|default|if \(!taken && frame\.ids != nullptr\) frame\.ids->rollback\(start\.ids\);|(void)taken;
 errors: listed in document order|src/build/build_run.cpp|default|inDocumentOrder\(error, inner\.document\.name\);|
 errors: a stable order|src/errors/error_order.cpp|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
-refusal: the fallback kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\("setFallback: a build is under way"\);\s*\}|
+refusal: the fallback kept during a build|src/build/build_handle.cpp|default|if \(building\(\)\) \{\s*throw std::logic_error\("setFallback: a build is under way"\);\s*\}|
 refusal: the source kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
-fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|if \(!static_cast<bool>\(call\)\) return;|
+fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|return !static_cast<bool>\(call\);|return false;
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 warnings: a cap on those kept|src/errors/warning_list.cpp|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
 warnings: formatted with their severity|src/errors/create_error.cpp|default|if \(error\.severity\(\) == CreateError::Severity::kWarning\) line \+= "warning: ";|
@@ -145,7 +146,7 @@ external DTD ignored: no validation|src/input/reader.cpp|default|(scannerOf\(\*g
 external DTD ignored: the DTD ends with the internal subset|src/input/reader.cpp|default|if \(external_ && lexical != nullptr\) lexical->endDTD\(\);|(void)lexical;
 includes: no root of a handle about to go|include/xmlfactory/included.h|default|  Product\* get\(\) const&& = delete;|
 declared: a child not taken refused|src/build/build_elements.cpp|default|refusesChild\(frame\.starts\.back\(\)\.rule, key\)\) \{|false) {
-declared: an unknown key left to its policy|src/build/build_elements.cpp|default|rule->accepts\(key\) .. !owner\.knows\(key\)\) \{|rule->accepts(key)) {
+declared: an unknown key left to its policy|src/build/build_elements.cpp|default|rule->accepts\(key\) .. creators\.find\(key\) == nullptr\) \{|rule->accepts(key)) {
 declared: text refused|src/build/build_text.cpp|default|if \(checksContent && refusesText\(chars, length\)\) return;|
 declared: text refused once|src/build/build_text.cpp|default|if \(!start\.textRefused\) \{|if (true) {
 declared: the rule taken and cleared|src/build/build_elements.cpp|default|std::exchange\(this->declared, nullptr\)|this->declared

@@ -831,6 +831,40 @@ TEST(IdIndexTransaction, AddsAllOrNothing) {
   EXPECT_GT(failed, 2u);
 }
 
+// Registering a creator is all or nothing: wherever memory runs out while
+// an element is declared, beside others, neither its creator nor its
+// element is left, and declaring it again once memory is there succeeds
+// and builds it.
+class CreatorRegistration : public XercesTest {};
+
+TEST_F(CreatorRegistration, AddsAllOrNothing) {
+  std::size_t failed = 0;
+  for (std::size_t k = 1;; ++k) {
+    SweepFactory factory{xmlfactory::FactoryOptions()};
+    const auto declaration =
+        xmlfactory::ElementDeclaration<Spot>(u"NewSpot").required(
+            u"size", &Spot::size);
+    bool threw = false;
+    arm(k);
+    try {
+      factory.declare(declaration);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    const bool reached = allocations.failed;
+    disarm();
+    if (!reached) break;
+    ++failed;
+    EXPECT_TRUE(threw) << "allocation " << k;
+    EXPECT_EQ(factory.vocabulary().find(u"NewSpot"), nullptr)
+        << "allocation " << k;
+    EXPECT_TRUE(factory.declare(declaration)) << "allocation " << k;
+    EXPECT_EQ(factory.createFromString("<NewSpot size='2'/>")->name, u"spot")
+        << "allocation " << k;
+  }
+  EXPECT_GT(failed, 2u);
+}
+
 // The index's log of changes grows by doubling: indexing n ids allocates
 // the n entries of the map and a few logs, not one log for each id.
 TEST(IdIndexTransaction, GrowsItsLogByDoubling) {
