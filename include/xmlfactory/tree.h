@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <xmlfactory/create_error.h>
-#include <xmlfactory/detail/id_map.h>
+#include <xmlfactory/detail/tree_ids.h>
 #include <xmlfactory/place.h>
 
 namespace xmlfactory {
@@ -40,7 +40,7 @@ class Tree {
 
   /// Returns whether an element of the tree has the id `id`.
   bool contains(std::u16string_view id) const {
-    return ids_.find(id) != ids_.end();
+    return ids_.find(id) != nullptr;
   }
 
   /// Returns the product whose element has the id `id`, as a `T`.
@@ -61,9 +61,9 @@ class Tree {
   /// when no element has it or its product is not a `T`.
   template <class T>
   T* find(std::u16string_view id) noexcept {
-    const auto found = ids_.find(id);
-    if (found == ids_.end()) return nullptr;
-    return dynamic_cast<T*>(static_cast<Product*>(found->second.product));
+    const detail::IdEntry* found = ids_.find(id);
+    if (found == nullptr) return nullptr;
+    return dynamic_cast<T*>(static_cast<Product*>(found->product));
   }
   /// Returns the product whose element has the id `id`, as a `const T`, or
   /// null, as `find` does.
@@ -90,9 +90,7 @@ class Tree {
   friend struct detail::TreeAccess;
 
   const detail::IdEntry& entry(std::u16string_view id) const {
-    const auto found = ids_.find(id);
-    if (found == ids_.end()) detail::unknownId(id);
-    return found->second;
+    return ids_.at(id);
   }
 
   template <class T>
@@ -105,7 +103,7 @@ class Tree {
   // The root goes last, after the index that points into its tree, whose
   // products it holds erased from `Product*`.
   std::unique_ptr<Product> root_;
-  detail::IdMap ids_;
+  detail::TreeIds ids_;
   std::vector<CreateError> warnings_;
   std::size_t warningsNotKept_ = 0;
 };
@@ -115,7 +113,7 @@ namespace detail {
 // Makes the tree of a build.
 struct TreeAccess {
   template <class Product>
-  static Tree<Product> make(std::unique_ptr<Product> root, IdMap ids,
+  static Tree<Product> make(std::unique_ptr<Product> root, TreeIds ids,
                             std::vector<CreateError> warnings = {},
                             std::size_t warningsNotKept = 0) {
     Tree<Product> tree;

@@ -122,8 +122,14 @@ XMLFACTORY_INLINE BuildCore::BuiltTree BuildCore::createTree(
     throw std::logic_error("createTree: ids are off (FactoryOptions::ids)");
   }
   BuiltTree tree;
+  IdMap* keep = nullptr;
+  try {
+    keep = &tree.ids.keep();
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory;
+  }
   const WarningList::Mark mark = warningMark();
-  tree.root = make(&tree.ids);
+  tree.root = make(keep);
   try {
     tree.warnings = warnings.keptSince(mark);
   } catch (const std::bad_alloc&) {

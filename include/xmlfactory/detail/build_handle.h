@@ -11,7 +11,7 @@
 #include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/builder.h>
-#include <xmlfactory/detail/id_map.h>
+#include <xmlfactory/detail/tree_ids.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/factory_options.h>
@@ -34,7 +34,7 @@ class ProductFace;
 // A build's tree: its root, its products by id, and its warnings.
 struct BuiltTree {
   OwnedProduct root;
-  IdMap ids;
+  TreeIds ids;
   std::vector<CreateError> warnings;
   std::size_t warningsNotKept = 0;
 };

@@ -8,31 +8,15 @@
 
 #include <xmlfactory/config.h>
 #include <xmlfactory/create_error.h>
+#include <xmlfactory/detail/tree_ids.h>
 #include <xmlfactory/place.h>
 
 namespace xmlfactory {
 namespace detail {
 
-// A product that an element with an id made (erased, as the build holds
-// it), where that element is, and the scope of the build that made it.
-struct IdEntry {
-  void* product;
-  Place place;
-  std::size_t scope = 0;
-};
-
 // The products of a build by id, in a map that finds them by any string
-// view.
-using IdMap = std::map<std::u16string, IdEntry, std::less<>>;
-
-// The error, or warning, that no element has the id `id`.
-XMLFACTORY_API CreateError missingId(std::u16string_view id);
-
-// Throws that no element has the id `id`.
-[[noreturn]] XMLFACTORY_API void unknownId(std::u16string_view id);
-
-// Throws that the product of `id` is not of the type asked for.
-[[noreturn]] XMLFACTORY_API void wrongType(std::u16string_view id);
+// view; a class, so that the face names it without this header.
+struct IdMap : std::map<std::u16string, IdEntry, std::less<>> {};
 
 }  // namespace detail
 }  // namespace xmlfactory
