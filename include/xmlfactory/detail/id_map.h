@@ -23,6 +23,7 @@ struct IdMap : std::map<std::u16string, IdEntry, std::less<>> {};
 
 #ifdef XMLFACTORY_HEADER_ONLY
 #include <ids/id_map.cpp>
+#include <ids/tree_ids.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ID_MAP_H_

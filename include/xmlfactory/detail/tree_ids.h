@@ -64,7 +64,8 @@ class XMLFACTORY_API TreeIds {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <ids/tree_ids.cpp>
+// The map, which brings the sources of both.
+#include <xmlfactory/detail/id_map.h>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_TREE_IDS_H_
