@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# Times the compile cost of the umbrella header against the two Xerces-C
-# SAX2 headers that any SAX2 handler needs: `-fsyntax-only` on a file that
-# holds only `#include <xmlfactory/xmlfactory.h>` and on one that holds only
-# <xercesc/sax2/DefaultHandler.hpp> and <xercesc/sax2/SAX2XMLReader.hpp>.
-# ROUNDS rounds (default 5), the two alternating, and the median of each.
-# Prints the medians, the preprocessed line counts, the ratio and the load.
-# Then times the full compile (`-c`, at -O2 and at -O0 -g) of a user's file
-# (bench/compile/realistic.cpp) against a SAX2 handler written by hand that
-# builds the same tree (bench/compile/handler.cpp), the four alternating, and
-# counts with callgrind the instructions that cc1plus executes on each of the
-# six files (--jobs of them at once, since the count does not move with the
-# load; --no-count, or no valgrind, leaves the counts out and says so).
-# --define and --include-dir (each repeatable) go to the library's two files
-# alone, to measure another form of it, such as a header-only one.
-# Exits 0 unless the compiler fails; with --max-ratio R, exits 1 when the
-# first ratio is over R.
+# Measures what the library costs a user's compile, in both of its forms: the
+# compiled one, and the header-only one (XMLFACTORY_HEADER_ONLY defined and
+# the sources' folder on the include path, as the header-only preset and
+# package have them). Each cost is set against a floor that uses Xerces-C
+# alone:
+#   `-fsyntax-only` on a file that holds only `#include
+#     <xmlfactory/xmlfactory.h>`, against one that holds only
+#     <xercesc/sax2/DefaultHandler.hpp> and <xercesc/sax2/SAX2XMLReader.hpp>;
+#   the full compile (`-c`, at -O2 and at -O0 -g) of a user's file
+#     (bench/compile/realistic.cpp), against a SAX2 handler written by hand
+#     that builds the same tree (bench/compile/handler.cpp).
+# Each compile is timed ROUNDS times (default 5), all of them alternating
+# after one round that warms, and the median kept; callgrind counts the
+# instructions that cc1plus executes on each (--jobs of them at once, since
+# the count does not move with the load; --no-count, or no valgrind, leaves
+# the counts out and says so). Prints one table, a row a file and form, with
+# the ratios to the floor and the preprocessed line counts, and the load.
+# --compiled and --header-only measure only the forms named (both by
+# default). --define and --include-dir (each repeatable) go to the library's
+# files in every form, to measure a variant of it. INCLUDE_DIR (default: this
+# tree's include/) holds the headers; the header-only form takes the sources
+# from INCLUDE_DIR/xmlfactory/src if there (an installed tree), else from
+# INCLUDE_DIR/../src.
+# Exits 0 unless the compiler fails (2); with --max-ratio R, exits 1 when the
+# umbrella's ratio by time in the first form measured (the compiled one,
+# unless --header-only alone) is over R.
 # Usage: bash bench/compile_cost.sh [--max-ratio R] [--rounds N] [--no-count]
-#          [--jobs N] [--define NAME[=VALUE]] [--include-dir DIR] [INCLUDE_DIR]
+#          [--jobs N] [--compiled] [--header-only] [--define NAME[=VALUE]]
+#          [--include-dir DIR] [INCLUDE_DIR]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,110 +36,131 @@ max_ratio=
 rounds=5
 count=1
 jobs=2
-form=()
+compiled=
+header_only=
+extra=()
 while (($#)); do
   case $1 in
     --max-ratio) max_ratio=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --no-count) count=; shift ;;
     --jobs) jobs=$2; shift 2 ;;
-    --define) form+=("-D$2"); shift 2 ;;
-    --include-dir) form+=("-I$2"); shift 2 ;;
-    -h | --help) sed -n '2,19p' "$0" | cut -c3-; exit 0 ;;
+    --compiled) compiled=1; shift ;;
+    --header-only) header_only=1; shift ;;
+    --define) extra+=("-D$2"); shift 2 ;;
+    --include-dir) extra+=("-I$2"); shift 2 ;;
+    -h | --help)
+      awk 'NR > 1 && /^#/ { print substr($0, 3); next } NR > 1 { exit }' "$0"
+      exit 0 ;;
     *) include_dir=$1; shift ;;
   esac
 done
 cxx=${CXX:-g++}
+forms=()
+if [[ -n $compiled || -z $header_only ]]; then forms+=(compiled); fi
+if [[ -n $header_only || -z $compiled ]]; then forms+=(header-only); fi
+if [[ -d $include_dir/xmlfactory/src ]]; then
+  src_dir=$include_dir/xmlfactory/src
+else
+  src_dir=$(cd "$include_dir/.." && pwd)/src
+fi
+extra_flags=${extra[*]:-}
+form_flags() {  # the library's flags in a form
+  case $1 in
+    compiled) printf '%s' "${extra_flags:-(none)}" ;;
+    header-only) printf '%s' "-DXMLFACTORY_HEADER_ONLY -I$src_dir${extra_flags:+ $extra_flags}" ;;
+  esac
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '#include <xmlfactory/xmlfactory.h>\n' >"$work/umbrella.cpp"
 printf '#include <xercesc/sax2/DefaultHandler.hpp>\n#include <xercesc/sax2/SAX2XMLReader.hpp>\n' \
   >"$work/xerces.cpp"
-realistic=$here/compile/realistic.cpp
-handler=$here/compile/handler.cpp
 
-# The compiler's arguments for a measure: syntax, o2 or o0g, then the file;
-# the library's files also get the form's flags.
-arguments() {
-  local -a args=(-std=c++17)
+# An item is FILE.MEASURE.FORM: umbrella, xerces, realistic or handler;
+# syntax, o2 or o0g; compiled or header-only for the library's two files,
+# floor for the others. A measure's floor comes first, then the forms.
+items=()
+for measure in syntax o2 o0g; do
+  if [[ $measure == syntax ]]; then floor=xerces library=umbrella; else floor=handler library=realistic; fi
+  items+=("$floor.$measure.floor")
+  for form in "${forms[@]}"; do items+=("$library.$measure.$form"); done
+done
+
+path_of() {
   case $1 in
-    syntax) args+=(-fsyntax-only) ;;
-    o2) args+=(-O2 -c -o "$work/out.o") ;;
-    o0g) args+=(-O0 -g -c -o "$work/out.o") ;;
+    umbrella | xerces) printf '%s' "$work/$1.cpp" ;;
+    realistic | handler) printf '%s' "$here/compile/$1.cpp" ;;
   esac
-  case $2 in
-    "$work/umbrella.cpp" | "$realistic") args+=(${form[@]+"${form[@]}"}) ;;
-  esac
-  printf '%s\n' "${args[@]}" -I"$include_dir" "$2"
 }
 
-compile() {  # compile MEASURE FILE [PREFIX...]: failing loudly
-  local measure=$1 file=$2 err=$work/err-$BASHPID
-  shift 2
+# The compiler's arguments for an item, one a line; with -E, those that
+# preprocess it instead, with the same macros.
+arguments() {  # arguments ITEM [-E]
+  local file measure form
+  IFS=. read -r file measure form <<<"$1"
+  local -a args=(-std=c++17)
+  case $measure in o2) args+=(-O2) ;; o0g) args+=(-O0 -g) ;; esac
+  if [[ ${2-} == -E ]]; then
+    args+=(-E)
+  elif [[ $measure == syntax ]]; then
+    args+=(-fsyntax-only)
+  else
+    args+=(-c -o "$work/$1.o")
+  fi
+  case $form in
+    compiled) args+=(${extra[@]+"${extra[@]}"}) ;;
+    header-only) args+=(-DXMLFACTORY_HEADER_ONLY -I"$src_dir" ${extra[@]+"${extra[@]}"}) ;;
+  esac
+  printf '%s\n' "${args[@]}" -I"$include_dir" "$(path_of "$file")"
+}
+
+compile() {  # compile ITEM [PREFIX...]: failing loudly
+  local item=$1 err=$work/err-$BASHPID
+  shift
   local -a args
-  mapfile -t args < <(arguments "$measure" "$file")
+  mapfile -t args < <(arguments "$item")
   if ! "$@" "$cxx" "${args[@]}" 2>"$err"; then
-    echo "compile_cost: $cxx failed on $(basename "$file"):" >&2
+    echo "compile_cost: $cxx failed on $item (${args[*]}):" >&2
     cat "$err" >&2
     exit 2
   fi
 }
 
-seconds() {  # seconds MEASURE FILE: wall time of one compile
+seconds() {  # seconds ITEM: wall time of one compile
   local start end
   start=$(date +%s.%N)
-  compile "$1" "$2"
+  compile "$1"
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Timed: one round that warms the file cache, then ROUNDS, all alternating.
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
-compile syntax "$work/umbrella.cpp"  # warm the file cache before timing
-compile syntax "$work/xerces.cpp"
-: >"$work/a"
-: >"$work/b"
-for ((i = 0; i < rounds; i++)); do
-  seconds syntax "$work/umbrella.cpp" >>"$work/a"
-  seconds syntax "$work/xerces.cpp" >>"$work/b"
-done
-a=$(median <"$work/a")
-b=$(median <"$work/b")
-lines_a=$("$cxx" -std=c++17 -E ${form[@]+"${form[@]}"} -I"$include_dir" "$work/umbrella.cpp" | wc -l)
-lines_b=$("$cxx" -std=c++17 -E -I"$include_dir" "$work/xerces.cpp" | wc -l)
-ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.4f", a / b }')
-
-printf 'compiler: %s; include dir: %s; %d rounds, medians\n' \
-  "$("$cxx" --version | head -1)" "$include_dir" "$rounds"
-printf '| TU | seconds | preprocessed lines |\n|---|---|---|\n'
-printf '| <xmlfactory/xmlfactory.h> | %.3f | %d |\n' "$a" "$lines_a"
-printf '| Xerces SAX2 headers | %.3f | %d |\n' "$b" "$lines_b"
-printf 'ratio: %.2fx; load at start %s, at end %s (%d cores)\n' \
-  "$ratio" "$load_start" "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"
-
-# The full compiles, timed: the four alternating, after one that warms.
-load_start=$(cut -d' ' -f1-3 /proc/loadavg)
-for measure in o2 o0g; do
-  compile "$measure" "$realistic"
-  compile "$measure" "$handler"
-  : >"$work/time-$measure-realistic"
-  : >"$work/time-$measure-handler"
+for item in "${items[@]}"; do
+  compile "$item"
+  : >"$work/time-$item"
 done
 for ((i = 0; i < rounds; i++)); do
-  for measure in o2 o0g; do
-    seconds "$measure" "$realistic" >>"$work/time-$measure-realistic"
-    seconds "$measure" "$handler" >>"$work/time-$measure-handler"
+  for item in "${items[@]}"; do
+    seconds "$item" >>"$work/time-$item"
   done
 done
 load_end=$(cut -d' ' -f1-3 /proc/loadavg)
+for item in "${items[@]}"; do
+  median <"$work/time-$item" >"$work/median-$item"
+  mapfile -t args < <(arguments "$item" -E)
+  "$cxx" "${args[@]}" | wc -l >"$work/lines-$item"
+done
 
-# The instructions of cc1plus on one measure of one file, into ir-NAME.
-count_one() {  # count_one NAME MEASURE FILE
+# The instructions of cc1plus on one item, into ir-ITEM.
+count_one() {  # count_one ITEM
   local out=$work/cg-$1
   mkdir "$out"
-  compile "$2" "$3" valgrind --tool=callgrind --trace-children=yes \
+  compile "$1" valgrind --tool=callgrind --trace-children=yes \
     --callgrind-out-file="$out/callgrind.%p" --log-file="$out/log.%p"
   # g++'s cc1plus; a compiler without one (clang compiles in its driver's
   # process) counts as all of its processes but the assembler and linker.
@@ -149,11 +181,12 @@ else
   count_load_start=$(cut -d' ' -f1-3 /proc/loadavg)
   # The longest first, so that --jobs 2 ends about when the longest does.
   running=0
-  for job in "realistic-o2 o2 $realistic" "realistic-o0g o0g $realistic" \
-    "handler-o2 o2 $handler" "handler-o0g o0g $handler" \
-    "umbrella syntax $work/umbrella.cpp" "xerces syntax $work/xerces.cpp"; do
-    read -r name measure file <<<"$job"
-    count_one "$name" "$measure" "$file" &
+  for item in realistic.o2.header-only realistic.o2.compiled \
+    realistic.o0g.header-only realistic.o0g.compiled handler.o2.floor \
+    handler.o0g.floor umbrella.syntax.header-only umbrella.syntax.compiled \
+    xerces.syntax.floor; do
+    [[ " ${items[*]} " == *" $item "* ]] || continue
+    count_one "$item" &
     if ((++running >= jobs)); then
       wait -n || exit 2
       ((running--))
@@ -163,50 +196,59 @@ else
     wait -n || exit 2
     ((running--))
   done
+  count_load_end=$(cut -d' ' -f1-3 /proc/loadavg)
   counted=1
 fi
 
-ir() {  # millions, in groups of three digits
-  awk '{ n = sprintf("%.0f", $1 / 1e6); out = ""
-         while (length(n) > 3) {
-           out = "," substr(n, length(n) - 2) out; n = substr(n, 1, length(n) - 3)
-         }
-         print n out "M" }' "$work/ir-$1"
+grouped() {  # grouped N [SUFFIX]: N in groups of three digits
+  awk -v n="$1" -v suffix="${2-}" 'BEGIN {
+    out = ""
+    while (length(n) > 3) {
+      out = "," substr(n, length(n) - 2) out; n = substr(n, 1, length(n) - 3)
+    }
+    print n out suffix }'
 }
-ir_ratio() {
-  awk -v a="$(cat "$work/ir-$1")" -v b="$(cat "$work/ir-$2")" \
-    'BEGIN { printf "%.2fx", a / b }'
-}
-time_cell() {  # the median of a measure and its ratio to the handler's
-  local r h
-  r=$(median <"$work/time-$1-realistic")
-  h=$(median <"$work/time-$1-handler")
-  awk -v r="$r" -v h="$h" 'BEGIN { printf "%.3f s | %.3f s | %.2fx", h, r, r / h }'
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+
+row() {  # row ITEM FLOOR-ITEM: one line of the table
+  local file measure form label seconds ir=- ir_ratio=- time_ratio=-
+  IFS=. read -r file measure form <<<"$1"
+  case $measure in syntax) measure=-fsyntax-only ;; o2) measure='-O2 -c' ;; o0g) measure='-O0 -g -c' ;; esac
+  case $file in
+    umbrella) label='<xmlfactory/xmlfactory.h>' ;;
+    xerces) label='Xerces SAX2 headers' ;;
+    *) label=$file.cpp ;;
+  esac
+  seconds=$(cat "$work/median-$1")
+  [[ $1 == "$2" ]] || time_ratio=$(ratio "$seconds" "$(cat "$work/median-$2")")
+  if [[ -n $counted ]]; then
+    ir=$(grouped "$(awk '{ printf "%.0f", $1 / 1e6 }' "$work/ir-$1")" M)
+    [[ $1 == "$2" ]] || ir_ratio=$(ratio "$(cat "$work/ir-$1")" "$(cat "$work/ir-$2")")
+  fi
+  printf '| %s | %s | %s | %.3f s | %s | %s | %s | %s |\n' "$measure" "$label" "$form" \
+    "$seconds" "$time_ratio" "$ir" "$ir_ratio" "$(grouped "$(cat "$work/lines-$1")")"
 }
 
-printf '\nfull compile of bench/compile/realistic.cpp against handler.cpp; library flags: %s\n' \
-  "${form[*]:-(none)}"
-printf '| %s | hand-written handler | realistic file | ratio |\n|---|---|---|---|\n' "$cxx"
-printf '| -O2 -c, seconds | %s |\n' "$(time_cell o2)"
-printf '| -O0 -g -c, seconds | %s |\n' "$(time_cell o0g)"
-if [[ -n $counted ]]; then
-  printf '| -O2 -c, instructions | %s | %s | %s |\n' \
-    "$(ir handler-o2)" "$(ir realistic-o2)" "$(ir_ratio realistic-o2 handler-o2)"
-  printf '| -O0 -g -c, instructions | %s | %s | %s |\n' \
-    "$(ir handler-o0g)" "$(ir realistic-o0g)" "$(ir_ratio realistic-o0g handler-o0g)"
-fi
-printf 'timed over %d rounds, medians; load at start %s, at end %s (%d cores)\n' \
+printf 'compiler: %s (%s); include dir: %s\n' "$("$cxx" --version | head -1)" "$cxx" "$include_dir"
+for form in "${forms[@]}"; do printf '%s form, library flags: %s\n' "$form" "$(form_flags "$form")"; done
+printf '| measure | file | form | seconds | ratio | instructions | ratio | preprocessed lines |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
+for item in "${items[@]}"; do
+  if [[ $item == *.floor ]]; then floor=$item; fi
+  row "$item" "$floor"
+done
+printf 'ratios: to the floor row above; seconds: medians of %d rounds; load at start %s, at end %s (%d cores)\n' \
   "$rounds" "$load_start" "$load_end" "$(nproc)"
 if [[ -n $counted ]]; then
-  printf 'umbrella header -fsyntax-only, instructions: %s against %s for the Xerces SAX2 headers, ratio %s\n' \
-    "$(ir umbrella)" "$(ir xerces)" "$(ir_ratio umbrella xerces)"
   printf 'instructions: callgrind, the compiler proper (cc1plus) alone, %d at once; load at start %s, at end %s\n' \
-    "$jobs" "$count_load_start" "$(cut -d' ' -f1-3 /proc/loadavg)"
+    "$jobs" "$count_load_start" "$count_load_end"
 else
   printf 'instructions: %s\n' "$not_counted"
 fi
 
+ratio=$(awk -v a="$(cat "$work/median-umbrella.syntax.${forms[0]}")" \
+  -v b="$(cat "$work/median-xerces.syntax.floor")" 'BEGIN { printf "%.4f", a / b }')
 if [[ -n $max_ratio ]] && awk -v r="$ratio" -v m="$max_ratio" 'BEGIN { exit !(r > m) }'; then
-  printf 'over the limit of %sx\n' "$max_ratio"
+  printf 'over the limit of %sx (%s umbrella, %.2fx)\n' "$max_ratio" "${forms[0]}" "$ratio"
   exit 1
 fi
