@@ -65,7 +65,7 @@ text: the run limit|include/xmlfactory/detail/text_run.h|default|if \(length > l
 text: a comment ends a run|src/build/build_elements.cpp|default|(void BuildCore::comment\(const XMLCh\* chars,\s*std::size_t length\) \{)\s*flushText\(\);|\1
 text: an instruction ends a run|src/build/build_elements.cpp|default|(void BuildCore::processingInstruction\(const XMLCh\* target,\s*const XMLCh\* data\) \{)\s*flushText\(\);|\1
 hooks: comments passed on|src/build/build_elements.cpp|default|owner\.comment\(innermost\(\), std::u16string_view\(chars, length\)\);|(void)chars; (void)length;
-hooks: nothing after the root|src/build/build_core.h|default| \x7c\x7c frame\.starts\.empty\(\)\) return nullptr;|) return nullptr;
+hooks: nothing after the root|src/build/frame_chain.h|default| \x7c\x7c frame\.starts\.empty\(\)\) return nullptr;|) return nullptr;
 hooks: the end of an element|src/build/build_elements.cpp|default|owner\.finish\(frame\.stack\.top\(\)\);|
 hooks: placed where the element starts|src/build/build_elements.cpp|default|ErrorPlace::set\(error, frame\.document\.name, start\.line, start\.column\);|
 text: runs of blanks skipped|include/xmlfactory/detail/text_run.h|default|\(mode == TextRuns::kAll \x7c\x7c !isBlank\(text_\)\)|(static_cast<void>(mode), true)

@@ -41,6 +41,7 @@ XMLFACTORY_API std::vector<SchemaFile> writeXmlSchemas(
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
+#include <schema/xml_schema_elements.cpp>
 #include <schema/xml_schema_writer.cpp>
 #endif
 

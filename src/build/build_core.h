@@ -3,6 +3,7 @@
 
 #include <build/build_frame.h>
 #include <build/creator_registry.h>
+#include <build/frame_chain.h>
 #include <build/parser_pool.h>
 #include <input/include_resolver.h>
 
@@ -50,9 +51,8 @@ namespace detail {
 // products and the hooks (`addChild`, `addText`, `finish`, `comment`,
 // `processingInstruction`), and the build holds the products erased. Its
 // members are defined by concern in the build_*.cpp files beside it.
-class BuildCore final : public Builder {
+class BuildCore final : public Builder, public FrameChain {
  public:
-  using Frame = BuildFrame;
   using Index = ProductIndex;
   // How a build parses its document, with the reader and memory it is
   // given.
@@ -111,30 +111,6 @@ class BuildCore final : public Builder {
   // @throws std::logic_error when the options do not ask for ids.
   BuiltTree createTree(FunctionRef<OwnedProduct(IdMap*)> make);
 
-  // Runs `callback`, which may throw an error of content; when the options
-  // collect errors and the policy keeps it, it is kept and false returned.
-  template <class Callback>
-  bool attempt(const Callback& callback) {
-    Frame& frame = *current;
-    return frame.errors.attempt(frame.locator, frame.document.name, callback);
-  }
-
-  // Runs `callback`, which may run code outside the library. Whatever it
-  // throws is kept in the frame, and the parse is stopped: the parser
-  // unwinds before the build rethrows it.
-  template <class Callback>
-  void guarded(const Callback& callback) {
-    try {
-      callback();
-      return;
-    } catch (const ParseStopped&) {
-      throw;  // the cause is kept already
-    } catch (...) {
-      current->stop.keepCurrent(current->locator, current->document.name);
-    }
-    throw ParseStopped();
-  }
-
   // Keeps an error or warning that the parser reports and goes on from:
   // should the parse end early, it says why.
   void noteReport(const xercesc::SAXParseException& report);
@@ -177,15 +153,6 @@ class BuildCore final : public Builder {
   // Ends the run of text at a processing instruction, and hands it to its
   // hook, as `comment` does.
   void processingInstruction(const XMLCh* target, const XMLCh* data);
-
-  // The product of the innermost element open, or null outside the root
-  // (the root, once ended, stays on the stack) and in an element passed
-  // over.
-  void* innermost() const {
-    const Frame& frame = *current;
-    if (frame.skipping > 0 || frame.starts.empty()) return nullptr;
-    return frame.stack.top();
-  }
 
   // Notes that the reader read a DOCTYPE, and refuses one that names an
   // external DTD, unless the options say to go on without it: what it
@@ -293,9 +260,6 @@ class BuildCore final : public Builder {
   // The factory's creators, by key.
   CreatorRegistry creators;
 
-  // Whether a build is under way.
-  bool building() const { return level > 0; }
-
   // The options the factory was made with.
   const FactoryOptions& options() const { return settings; }
 
@@ -368,9 +332,6 @@ class BuildCore final : public Builder {
   OwnedProduct runIncluded(Parse parse, DocumentIdentity document,
                            const std::shared_ptr<IncludeFate>& fate);
 
-  // The documents being read, innermost first.
-  std::vector<const DocumentIdentity*> chain() const;
-
   // Makes the product of `element`, whose key is `key`, with the creator
   // of its key, or as the policy for unknown elements says: null passes
   // over the element.
@@ -388,11 +349,6 @@ class BuildCore final : public Builder {
   // Whether text is gathered or checked: one test for each run of a build
   // that does neither.
   bool seesText;
-  // The frame that callbacks outside any build use.
-  Frame idle;
-  // The frame of the innermost build, or the idle one.
-  Frame* current = &idle;
-  std::size_t level = 0;
   // The elements read by the outermost build under way, and its includes.
   std::size_t elements = 0;
   // The units that entities produced in the outermost build under way.

@@ -81,14 +81,5 @@ BuildCore::runIncluded(Parse parse, DocumentIdentity document,
   }
 }
 
-XMLFACTORY_INLINE std::vector<const DocumentIdentity*> BuildCore::chain()
-    const {
-  std::vector<const DocumentIdentity*> documents;
-  for (const Frame* frame = current; frame != &idle; frame = frame->outer) {
-    documents.push_back(&frame->document);
-  }
-  return documents;
-}
-
 }  // namespace detail
 }  // namespace xmlfactory
