@@ -18,7 +18,11 @@
 // that binds them to the Point's members (which also refuses any other
 // attribute).
 //
+// With "callable", the factory has callable creators instead of the
+// program's classes, reading the same attributes the same way.
+//
 // Usage: build_bench [small-]factory|handler[-text] FILE|N
+//        build_bench callable[-text] FILE
 //        build_bench points-get|points-hand|points-declared FILE
 #include <charconv>
 #include <cstdio>
@@ -169,6 +173,21 @@ void buildWithFactory(const char* file, Tally& tally, bool collect) {
   std::unique_ptr<Widget> root = factory.create(file);
 }
 
+// The same build with callable creators, which read the same attributes
+// the same way.
+void buildWithCallables(const char* file, Tally& tally, bool collect) {
+  CountingFactory factory(tally, collect);
+  factory.addCreator(u"TextLabel", [](const xmlfactory::Element& element) {
+    std::u16string name = attribute(element.attributes(), u"name");
+    std::u16string text = attribute(element.attributes(), u"text");
+    return std::make_unique<TextLabel>(std::move(name), std::move(text));
+  });
+  factory.addCreator(u"Window", [](const xmlfactory::Element& element) {
+    return std::make_unique<Window>(attribute(element.attributes(), u"name"));
+  });
+  std::unique_ptr<Widget> root = factory.create(file);
+}
+
 // A window holding `count` - 1 labels.
 std::string smallDocument(long count) {
   std::string document = "<Window name=\"w\">";
@@ -294,6 +313,7 @@ int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: build_bench [small-]factory|handler[-text] FILE|N\n"
+                 "       build_bench callable[-text] FILE\n"
                  "       build_bench points-get|points-hand|points-declared "
                  "FILE\n");
     return 2;
@@ -314,6 +334,8 @@ int main(int argc, char** argv) {
       buildSmallWithFactory(std::atol(argv[2]), tally);
     } else if (mode == "small-handler") {
       buildSmallByHand(std::atol(argv[2]), tally);
+    } else if (mode.rfind("callable", 0) == 0) {
+      buildWithCallables(argv[2], tally, collect);
     } else if (mode.rfind("factory", 0) == 0) {
       buildWithFactory(argv[2], tally, collect);
     } else {

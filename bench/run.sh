@@ -8,12 +8,13 @@
 # the peak memory of widgets and SAX2Count, and how the time scales from 1M
 # to 4M widgets.
 # Then the library's own cost: bench/build_bench builds mixed 1M without
-# printing, with the factory and with a SAX2 handler written by hand, and
-# the same on a document with text in every element, both collecting the
-# text. The program's true floor is that handler's build plus the
-# write-back. Then many small documents (5, 20 and 200 widgets, held in
-# memory, a million widgets in all), built by the factory and by the handler
-# with one reader kept for all its builds. Then a million elements with three
+# printing, with the factory (with the program's class creators, and with
+# callable ones) and with a SAX2 handler written by hand, and the same on a
+# document with text in every element, both collecting the text. The
+# program's true floor is that handler's build plus the write-back. Then
+# many small documents (5, 20 and 200 widgets, held in memory, a million
+# widgets in all), built by the factory and by the handler with one reader
+# kept for all its builds. Then a million elements with three
 # integer attributes, read through Element::get<int>, by hand with
 # std::from_chars, and bound to members by a declaration. BASELINE names
 # another build of
@@ -110,6 +111,7 @@ printf 'scaling 1M -> 4M: %sx\n' "$(ratio "$w4" "$w1")"
 names=()
 document text-1m text 1000000
 mixed=(widgets="$widgets" factory="$build_bench factory widgets.xml"
+  callable="$build_bench callable widgets.xml"
   handler="$build_bench handler widgets.xml"
   write_lines="$write_lines listing.txt")
 [[ -n ${BASELINE:-} ]] && mixed+=(baseline="$BASELINE")
@@ -120,6 +122,9 @@ m() { median < "$work/$1/$2.times"; }
 printf '\n%-10s %9s %9s %9s\n' build factory handler /handler
 printf '%-10s %8.3fs %8.3fs %8sx\n' mixed-1m "$(m mixed-1m factory)" \
   "$(m mixed-1m handler)" "$(ratio "$(m mixed-1m factory)" "$(m mixed-1m handler)")"
+printf '%-10s %8.3fs %8.3fs %8sx   (callable creators)\n' mixed-1m \
+  "$(m mixed-1m callable)" "$(m mixed-1m handler)" \
+  "$(ratio "$(m mixed-1m callable)" "$(m mixed-1m handler)")"
 printf '%-10s %8.3fs %8.3fs %8sx   (both collecting all text)\n' text-1m \
   "$(m text-1m factory)" "$(m text-1m handler)" \
   "$(ratio "$(m text-1m factory)" "$(m text-1m handler)")"
