@@ -19,9 +19,10 @@
 # --compiled and --header-only measure only the forms named (both by
 # default). --define and --include-dir (each repeatable) go to the library's
 # files in every form, to measure a variant of it. INCLUDE_DIR (default: this
-# tree's include/) holds the headers; the header-only form takes the sources
-# from INCLUDE_DIR/xmlfactory/src if there (an installed tree), else from
-# INCLUDE_DIR/../src.
+# tree's include/) holds the headers; the header-only form takes the sources,
+# as <xmlfactory/src/...>, from INCLUDE_DIR/xmlfactory/src if there (an
+# installed tree), else from INCLUDE_DIR/../src through a folder of its own
+# that links them as xmlfactory/src.
 # Exits 0 unless the compiler fails (2); with --max-ratio R, exits 1 when the
 # umbrella's ratio by time in the first form measured (the compiled one,
 # unless --header-only alone) is over R.
@@ -59,10 +60,14 @@ cxx=${CXX:-g++}
 forms=()
 if [[ -n $compiled || -z $header_only ]]; then forms+=(compiled); fi
 if [[ -n $header_only || -z $compiled ]]; then forms+=(header-only); fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 if [[ -d $include_dir/xmlfactory/src ]]; then
-  src_dir=$include_dir/xmlfactory/src
+  src_dir=$include_dir
 else
-  src_dir=$(cd "$include_dir/.." && pwd)/src
+  src_dir=$work/source-include
+  mkdir -p "$src_dir/xmlfactory"
+  ln -s "$(cd "$include_dir/.." && pwd)/src" "$src_dir/xmlfactory/src"
 fi
 extra_flags=${extra[*]:-}
 form_flags() {  # the library's flags in a form
@@ -72,8 +77,6 @@ form_flags() {  # the library's flags in a form
   esac
 }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 printf '#include <xmlfactory/xmlfactory.h>\n' >"$work/umbrella.cpp"
 printf '#include <xercesc/sax2/DefaultHandler.hpp>\n#include <xercesc/sax2/SAX2XMLReader.hpp>\n' \
   >"$work/xerces.cpp"

@@ -105,7 +105,7 @@ function(xmlfactory_pkg_config name directory cflags libs)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/${name}.pc
           DESTINATION ${directory} COMPONENT dev)
 endfunction()
-set(header_only_cflags "-DXMLFACTORY_HEADER_ONLY -I\${includedir}/xmlfactory/src")
+set(header_only_cflags "-DXMLFACTORY_HEADER_ONLY")
 xmlfactory_pkg_config(xmlfactory-header-only ${CMAKE_INSTALL_DATADIR}/pkgconfig
   "${header_only_cflags}" "")
 if(xmlfactory_type STREQUAL "INTERFACE_LIBRARY")

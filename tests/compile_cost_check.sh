@@ -2,13 +2,13 @@
 # Runs bench/compile_cost.sh for one round without counts, through a
 # compiler that logs each call, and checks that it ends well and prints a row
 # for each file and form, that each compile of a header-only row (as logged)
-# had XMLFACTORY_HEADER_ONLY and the sources' folder and each other compile
+# had XMLFACTORY_HEADER_ONLY and the folder of the sources (one that links
+# them as xmlfactory/src) and each other compile
 # neither, and that the header-only umbrella and user's file preprocess to
 # more lines than the compiled ones, since they hold the sources.
 # Usage: compile_cost_check.sh SCRIPT CXX
 set -euo pipefail
 script=$(realpath "$1") cxx=$2
-src=$(cd "$(dirname "$script")/.." && pwd)/src
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "compile_cost_check: $*" >&2; exit 1; }
@@ -21,6 +21,12 @@ EOF
 chmod +x "$work/cxx"
 out=$(CXX=$work/cxx bash "$script" --rounds 1 --no-count) || fail "the script failed"
 printf '%s\n' "$out"
+# The folder that the header-only form takes the sources from, as the
+# script says: one that holds them as xmlfactory/src.
+src=$(printf '%s\n' "$out" |
+  sed -n 's/^header-only form, library flags: -DXMLFACTORY_HEADER_ONLY -I\([^ ]*\).*/\1/p')
+[[ -n $src && $src == */source-include ]] ||
+  fail "the header-only form takes no folder of sources: '$src'"
 printf '%s\n' "$out" | grep -qx 'instructions: not counted (--no-count)' ||
   fail "no line that says the counts are left out"
 

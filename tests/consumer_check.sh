@@ -186,11 +186,14 @@ case $mode in
         -DXMLFACTORY_INSTALL=OFF -DBUILD_SHARED_LIBS=$shared
       quiet cmake --build "$work/lib-$kind" -j 2
     done
+    # The sources as the header-only form names them, <xmlfactory/src/...>.
+    mkdir -p "$work/source-include/xmlfactory"
+    ln -sfn "$source/src" "$work/source-include/xmlfactory/src"
     for compiler in g++ clang++-14; do
       for standard in 17 20; do
         for form in header-only compiled; do
           # The compiled form: the shared library in C++17, the static in C++20.
-          form_flags=(-DXMLFACTORY_HEADER_ONLY -I"$source/src")
+          form_flags=(-DXMLFACTORY_HEADER_ONLY -I"$work/source-include")
           if [[ $form == compiled && $standard == 17 ]]; then
             form=shared
             form_flags=("$work/lib-shared/libxmlfactory.so"

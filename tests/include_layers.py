@@ -5,13 +5,15 @@ The layers are the table "Parts and layers" of docs/architecture.md: each
 row names a part, its rank and the files it holds (patterns, relative to the
 source folder, the first row that matches a file taking it). Every
 `#include` of include/xmlfactory/** and src/** that names a file of the tree
-(`<xmlfactory/...>` under include/, `<build/...>` and the like under src/)
-is then checked:
+(`<xmlfactory/...>` under include/, `<xmlfactory/src/...>` under src/) is
+then checked:
 
 - a file never includes a part of a higher rank than its own (the core never
   the face, a helper never the build);
 - a public header (under include/) includes a source of src/ only inside
   `#ifdef XMLFACTORY_HEADER_ONLY`, the header-only switch;
+- a source of src/ is named with its prefix, `<xmlfactory/src/build/...>`,
+  never as `<build/...>`, which a folder of a user's own could shadow;
 - every file belongs to a part.
 
 Each fault is printed with the file and the include; the check fails if
@@ -69,7 +71,11 @@ def part_of(path, parts):
 
 def resolve(root, path, quote, name):
     """The file of the tree that an include names (relative), or None."""
-    candidates = [os.path.join("include", name), os.path.join("src", name)]
+    prefix = "xmlfactory/src/"
+    if name.startswith(prefix):
+        candidates = [os.path.join("src", name[len(prefix):])]
+    else:
+        candidates = [os.path.join("include", name), os.path.join("src", name)]
     if quote == '"':
         candidates.insert(0, os.path.join(os.path.dirname(path), name))
     for candidate in candidates:
@@ -132,6 +138,11 @@ def check(root, out):
                 continue  # a system or library header
             close = ">" if quote == "<" else '"'
             where = f"{path}:{number}: #include {quote}{name}{close}"
+            if (quote == "<" and target.startswith("src" + os.sep)
+                    and not name.startswith("xmlfactory/src/")):
+                print(f"{where}: a source of src/ without its prefix "
+                      f"xmlfactory/src/", file=out)
+                faults += 1
             if public and target.startswith("src" + os.sep):
                 if not switched:
                     print(f"{where}: a source of src/ outside the "
@@ -182,20 +193,24 @@ SELF_TEST_FILES = {
     "include/xmlfactory/face.h": "#include <xmlfactory/low.h>\n",
     "include/xmlfactory/low.h": (
         "#include <string>\n#include <xmlfactory/face.h>\n"
-        "#ifdef XMLFACTORY_HEADER_ONLY\n#include <values/low.cpp>\n#endif\n"
-        "#ifndef XMLFACTORY_HEADER_ONLY\n#include <values/low.cpp>\n#endif\n"
-        "#ifdef XMLFACTORY_HEADER_ONLY\n#else\n#include <values/low.cpp>\n"
-        "#endif\n"),
+        "#ifdef XMLFACTORY_HEADER_ONLY\n"
+        "#include <xmlfactory/src/values/low.cpp>\n#endif\n"
+        "#ifndef XMLFACTORY_HEADER_ONLY\n"
+        "#include <xmlfactory/src/values/low.cpp>\n#endif\n"
+        "#ifdef XMLFACTORY_HEADER_ONLY\n#else\n"
+        "#include <xmlfactory/src/values/low.cpp>\n#endif\n"),
     "src/values/low.cpp": ('#include "../build/core.h"\n'
                            "#include <xmlfactory/low.h>\n" + "x\n" * 401),
-    "src/build/core.h": "#include <values/low.cpp>\n#include <xmlfactory/face.h>\n",
+    "src/build/core.h": ("#include <values/low.cpp>\n"
+                         "#include <xmlfactory/face.h>\n"),
     "src/other/stray.h": "\n",
 }
 
 SELF_TEST_EXPECTED = """\
 include/xmlfactory/low.h:2: #include <xmlfactory/face.h>: helper includes face, a layer above it
-include/xmlfactory/low.h:7: #include <values/low.cpp>: a source of src/ outside the header-only switch
-include/xmlfactory/low.h:11: #include <values/low.cpp>: a source of src/ outside the header-only switch
+include/xmlfactory/low.h:7: #include <xmlfactory/src/values/low.cpp>: a source of src/ outside the header-only switch
+include/xmlfactory/low.h:11: #include <xmlfactory/src/values/low.cpp>: a source of src/ outside the header-only switch
+src/build/core.h:1: #include <values/low.cpp>: a source of src/ without its prefix xmlfactory/src/
 src/build/core.h:2: #include <xmlfactory/face.h>: build includes face, a layer above it
 src/other/stray.h: belongs to no part of docs/architecture.md
 info: src/values/low.cpp: 403 lines, over 400
@@ -220,9 +235,9 @@ def self_test():
                 Lines.text += piece
 
         faults = check(root, Lines())
-    if Lines.text != SELF_TEST_EXPECTED or faults != 6:
+    if Lines.text != SELF_TEST_EXPECTED or faults != 7:
         print(f"self-test: {faults} faults, printed:\n{Lines.text}"
-              f"expected 6:\n{SELF_TEST_EXPECTED}")
+              f"expected 7:\n{SELF_TEST_EXPECTED}")
         return 1
     print("self-test: every fault found")
     return 0

@@ -14,7 +14,7 @@
 #include <xmlfactory/relax_ng_writer.h>
 #include <xmlfactory/xml_schema_writer.h>
 
-#include "schema/xml_out.h"
+#include <xmlfactory/src/schema/xml_out.h>
 #include "support/nodes.h"
 #include "support/temp_dir.h"
 #include "support/xerces_test.h"

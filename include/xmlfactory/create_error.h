@@ -233,7 +233,7 @@ XMLFACTORY_API std::string formatError(const CreateError& error);
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/create_error.cpp>
+#include <xmlfactory/src/errors/create_error.cpp>
 #endif
 
 #endif  // XMLFACTORY_CREATE_ERROR_H_

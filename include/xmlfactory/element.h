@@ -425,7 +425,7 @@ struct XMLFACTORY_API ElementAccess {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <values/element.cpp>
+#include <xmlfactory/src/values/element.cpp>
 #endif
 
 #endif  // XMLFACTORY_ELEMENT_H_

@@ -149,7 +149,7 @@ struct KeyWriter<std::u16string> {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <text/key_writer.cpp>
+#include <xmlfactory/src/text/key_writer.cpp>
 #endif
 
 #endif  // XMLFACTORY_KEY_WRITER_H_

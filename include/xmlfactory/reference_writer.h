@@ -20,7 +20,7 @@ XMLFACTORY_API std::string writeReference(const Vocabulary& vocabulary);
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <schema/reference_writer.cpp>
+#include <xmlfactory/src/schema/reference_writer.cpp>
 #endif
 
 #endif  // XMLFACTORY_REFERENCE_WRITER_H_

@@ -23,7 +23,7 @@ XMLFACTORY_API std::string writeRelaxNg(const Vocabulary& vocabulary);
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <schema/relax_ng_writer.cpp>
+#include <xmlfactory/src/schema/relax_ng_writer.cpp>
 #endif
 
 #endif  // XMLFACTORY_RELAX_NG_WRITER_H_

@@ -338,7 +338,7 @@ std::optional<std::pair<T, Unit>> readWithUnit(std::u16string_view text,
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <values/value_reader.cpp>
+#include <xmlfactory/src/values/value_reader.cpp>
 #endif
 
 #endif  // XMLFACTORY_VALUE_READER_H_

@@ -123,7 +123,7 @@ class XMLFACTORY_API Vocabulary {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <schema/vocabulary.cpp>
+#include <xmlfactory/src/schema/vocabulary.cpp>
 #endif
 
 #endif  // XMLFACTORY_VOCABULARY_H_

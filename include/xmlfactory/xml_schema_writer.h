@@ -41,8 +41,8 @@ XMLFACTORY_API std::vector<SchemaFile> writeXmlSchemas(
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <schema/xml_schema_elements.cpp>
-#include <schema/xml_schema_writer.cpp>
+#include <xmlfactory/src/schema/xml_schema_elements.cpp>
+#include <xmlfactory/src/schema/xml_schema_writer.cpp>
 #endif
 
 #endif  // XMLFACTORY_XML_SCHEMA_WRITER_H_

@@ -1,11 +1,11 @@
 #ifndef XMLFACTORY_BUILD_BUILD_CORE_H_
 #define XMLFACTORY_BUILD_BUILD_CORE_H_
 
-#include <build/build_frame.h>
-#include <build/creator_registry.h>
-#include <build/frame_chain.h>
-#include <build/parser_pool.h>
-#include <input/include_resolver.h>
+#include <xmlfactory/src/build/build_frame.h>
+#include <xmlfactory/src/build/creator_registry.h>
+#include <xmlfactory/src/build/frame_chain.h>
+#include <xmlfactory/src/build/parser_pool.h>
+#include <xmlfactory/src/input/include_resolver.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -367,13 +367,13 @@ class BuildCore final : public Builder, public FrameChain {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <build/build_elements.cpp>
-#include <build/build_entities.cpp>
-#include <build/build_includes.cpp>
-#include <build/build_references.cpp>
-#include <build/build_relay.cpp>
-#include <build/build_run.cpp>
-#include <build/build_text.cpp>
+#include <xmlfactory/src/build/build_elements.cpp>
+#include <xmlfactory/src/build/build_entities.cpp>
+#include <xmlfactory/src/build/build_includes.cpp>
+#include <xmlfactory/src/build/build_references.cpp>
+#include <xmlfactory/src/build/build_relay.cpp>
+#include <xmlfactory/src/build/build_run.cpp>
+#include <xmlfactory/src/build/build_text.cpp>
 #endif
 
 #endif  // XMLFACTORY_BUILD_BUILD_CORE_H_

@@ -1,5 +1,5 @@
-#include <build/build_core.h>
-#include <build/content_rule.h>
+#include <xmlfactory/src/build/build_core.h>
+#include <xmlfactory/src/build/content_rule.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include <build/build_core.h>
-#include <build/parser_pool.h>
+#include <xmlfactory/src/build/build_core.h>
+#include <xmlfactory/src/build/parser_pool.h>
 
 #include <cstdint>
 #include <string_view>

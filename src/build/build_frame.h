@@ -1,9 +1,9 @@
 #ifndef XMLFACTORY_BUILD_BUILD_FRAME_H_
 #define XMLFACTORY_BUILD_BUILD_FRAME_H_
 
-#include <build/content_rule.h>
-#include <build/product_stack.h>
-#include <input/document_identity.h>
+#include <xmlfactory/src/build/content_rule.h>
+#include <xmlfactory/src/build/product_stack.h>
+#include <xmlfactory/src/input/document_identity.h>
 
 #include <cstddef>
 #include <cstdint>

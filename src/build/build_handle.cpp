@@ -1,5 +1,5 @@
 // The typed face's calls, each handed to the build core.
-#include <build/build_core.h>
+#include <xmlfactory/src/build/build_core.h>
 
 #include <memory>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include <build/build_core.h>
-#include <input/include_resolver.h>
-#include <input/source_input.h>
+#include <xmlfactory/src/build/build_core.h>
+#include <xmlfactory/src/input/include_resolver.h>
+#include <xmlfactory/src/input/source_input.h>
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include <build/build_core.h>
+#include <xmlfactory/src/build/build_core.h>
 
 #include <cstddef>
 #include <cstdint>

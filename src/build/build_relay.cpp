@@ -1,5 +1,5 @@
-#include <build/build_core.h>
-#include <build/relay.h>
+#include <xmlfactory/src/build/build_core.h>
+#include <xmlfactory/src/build/relay.h>
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>

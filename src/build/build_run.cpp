@@ -1,6 +1,6 @@
-#include <build/build_core.h>
-#include <build/references.h>
-#include <input/include_resolver.h>
+#include <xmlfactory/src/build/build_core.h>
+#include <xmlfactory/src/build/references.h>
+#include <xmlfactory/src/input/include_resolver.h>
 
 #include <memory>
 #include <new>

@@ -1,5 +1,5 @@
 // What a declared element takes beside its attributes.
-#include <build/content_rule.h>
+#include <xmlfactory/src/build/content_rule.h>
 
 #include <set>
 #include <string>

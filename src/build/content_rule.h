@@ -42,7 +42,7 @@ class XMLFACTORY_API ContentRule {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <build/content_rule.cpp>
+#include <xmlfactory/src/build/content_rule.cpp>
 #endif
 
 #endif  // XMLFACTORY_BUILD_CONTENT_RULE_H_

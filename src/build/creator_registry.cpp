@@ -1,5 +1,5 @@
 // The creators of a factory, found by key.
-#include <build/creator_registry.h>
+#include <xmlfactory/src/build/creator_registry.h>
 
 #include <cstddef>
 #include <iterator>

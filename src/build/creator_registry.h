@@ -62,7 +62,7 @@ class CreatorRegistry {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <build/creator_registry.cpp>
+#include <xmlfactory/src/build/creator_registry.cpp>
 #endif
 
 #endif  // XMLFACTORY_BUILD_CREATOR_REGISTRY_H_

@@ -1,5 +1,5 @@
 // The checks of a declared element that do not depend on its product.
-#include <build/content_rule.h>
+#include <xmlfactory/src/build/content_rule.h>
 
 #include <cstddef>
 #include <memory>

@@ -1,8 +1,8 @@
 #ifndef XMLFACTORY_BUILD_FRAME_CHAIN_H_
 #define XMLFACTORY_BUILD_FRAME_CHAIN_H_
 
-#include <build/build_frame.h>
-#include <input/document_identity.h>
+#include <xmlfactory/src/build/build_frame.h>
+#include <xmlfactory/src/input/document_identity.h>
 
 #include <cstddef>
 #include <vector>

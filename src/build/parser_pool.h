@@ -1,7 +1,7 @@
 #ifndef XMLFACTORY_BUILD_PARSER_POOL_H_
 #define XMLFACTORY_BUILD_PARSER_POOL_H_
 
-#include <build/relay.h>
+#include <xmlfactory/src/build/relay.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #ifndef XMLFACTORY_BUILD_REFERENCES_H_
 #define XMLFACTORY_BUILD_REFERENCES_H_
 
-#include <build/build_frame.h>
+#include <xmlfactory/src/build/build_frame.h>
 
 #include <cstddef>
 #include <utility>

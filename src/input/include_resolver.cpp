@@ -1,5 +1,5 @@
 // Finding and opening the documents that a build includes.
-#include <input/include_resolver.h>
+#include <xmlfactory/src/input/include_resolver.h>
 #include <unistd.h>
 
 #include <cstddef>

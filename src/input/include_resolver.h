@@ -1,7 +1,7 @@
 #ifndef XMLFACTORY_INPUT_INCLUDE_RESOLVER_H_
 #define XMLFACTORY_INPUT_INCLUDE_RESOLVER_H_
 
-#include <input/document_identity.h>
+#include <xmlfactory/src/input/document_identity.h>
 
 #include <memory>
 #include <string>
@@ -110,7 +110,7 @@ XMLFACTORY_API void parseDescriptor(xercesc::SAX2XMLReader& reader,
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <input/include_resolver.cpp>
+#include <xmlfactory/src/input/include_resolver.cpp>
 #endif
 
 #endif  // XMLFACTORY_INPUT_INCLUDE_RESOLVER_H_

@@ -1,5 +1,5 @@
 // Includes opened by the user's include source, and their reads charged.
-#include <input/source_input.h>
+#include <xmlfactory/src/input/source_input.h>
 
 #include <string_view>
 #include <vector>

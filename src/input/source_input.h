@@ -1,7 +1,7 @@
 #ifndef XMLFACTORY_INPUT_SOURCE_INPUT_H_
 #define XMLFACTORY_INPUT_SOURCE_INPUT_H_
 
-#include <input/document_identity.h>
+#include <xmlfactory/src/input/document_identity.h>
 
 #include <string_view>
 #include <vector>
@@ -42,7 +42,7 @@ XMLFACTORY_API void parseCharged(xercesc::SAX2XMLReader& reader,
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <input/source_input.cpp>
+#include <xmlfactory/src/input/source_input.cpp>
 #endif
 
 #endif  // XMLFACTORY_INPUT_SOURCE_INPUT_H_

@@ -1,5 +1,5 @@
 // The Markdown reference page of a vocabulary.
-#include <schema/xml_out.h>
+#include <xmlfactory/src/schema/xml_out.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The RELAX NG grammar of a vocabulary.
-#include <schema/schema_names.h>
-#include <schema/xml_out.h>
+#include <xmlfactory/src/schema/schema_names.h>
+#include <xmlfactory/src/schema/xml_out.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -2,8 +2,8 @@
 #define XMLFACTORY_SRC_SCHEMA_SIMPLE_TYPES_H_
 
 // The simple types of an XML Schema, written from the types of attributes.
-#include <schema/schema_names.h>
-#include <schema/xml_out.h>
+#include <xmlfactory/src/schema/schema_names.h>
+#include <xmlfactory/src/schema/xml_out.h>
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The elements and attributes that the XML Schema files of a vocabulary
 // declare.
-#include <schema/schema_names.h>
-#include <schema/simple_types.h>
-#include <schema/xml_out.h>
-#include <schema/xml_schema_writer.h>
+#include <xmlfactory/src/schema/schema_names.h>
+#include <xmlfactory/src/schema/simple_types.h>
+#include <xmlfactory/src/schema/xml_out.h>
+#include <xmlfactory/src/schema/xml_schema_writer.h>
 
 #include <cstddef>
 #include <map>

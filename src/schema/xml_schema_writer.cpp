@@ -1,8 +1,8 @@
 // The XML Schema files of a vocabulary, one per namespace: their
 // namespaces, prefixes, imports and groups.
-#include <schema/schema_names.h>
-#include <schema/xml_out.h>
-#include <schema/xml_schema_writer.h>
+#include <xmlfactory/src/schema/schema_names.h>
+#include <xmlfactory/src/schema/xml_out.h>
+#include <xmlfactory/src/schema/xml_schema_writer.h>
 
 #include <algorithm>
 #include <cstddef>

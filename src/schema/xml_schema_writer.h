@@ -5,8 +5,8 @@
 // defined by concern: the files, their namespaces, imports and groups in
 // xml_schema_writer.cpp, the elements and attributes they declare in
 // xml_schema_elements.cpp.
-#include <schema/schema_names.h>
-#include <schema/xml_out.h>
+#include <xmlfactory/src/schema/schema_names.h>
+#include <xmlfactory/src/schema/xml_out.h>
 
 #include <cstddef>
 #include <map>

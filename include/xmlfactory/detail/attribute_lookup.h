@@ -57,7 +57,7 @@ XMLFACTORY_API long matchAttributes(const xercesc::Attributes& attributes,
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <values/attribute_lookup.cpp>
+#include <xmlfactory/src/values/attribute_lookup.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ATTRIBUTE_LOOKUP_H_

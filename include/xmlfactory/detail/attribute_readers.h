@@ -56,7 +56,7 @@ class XMLFACTORY_API AttributeReaders {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <schema/attribute_readers.cpp>
+#include <xmlfactory/src/schema/attribute_readers.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ATTRIBUTE_READERS_H_

@@ -126,7 +126,7 @@ class XMLFACTORY_API BuildHandle {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <build/build_handle.cpp>
+#include <xmlfactory/src/build/build_handle.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_BUILD_HANDLE_H_

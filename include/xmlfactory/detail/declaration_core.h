@@ -73,7 +73,7 @@ class XMLFACTORY_API DeclarationCore {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <schema/declaration_core.cpp>
+#include <xmlfactory/src/schema/declaration_core.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_DECLARATION_CORE_H_

@@ -67,7 +67,7 @@ class XMLFACTORY_API DeclaredAttributes {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <build/declared_attributes.cpp>
+#include <xmlfactory/src/build/declared_attributes.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_DECLARED_ATTRIBUTES_H_

@@ -60,7 +60,7 @@ class XMLFACTORY_API DescriptorInputSource : public xercesc::InputSource {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <input/descriptor_input.cpp>
+#include <xmlfactory/src/input/descriptor_input.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_DESCRIPTOR_INPUT_H_

@@ -113,7 +113,7 @@ class XMLFACTORY_API EntityBudget {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <input/entity_budget.cpp>
+#include <xmlfactory/src/input/entity_budget.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ENTITY_BUDGET_H_

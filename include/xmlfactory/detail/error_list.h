@@ -93,7 +93,7 @@ class XMLFACTORY_API ErrorList {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/error_list.cpp>
+#include <xmlfactory/src/errors/error_list.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ERROR_LIST_H_

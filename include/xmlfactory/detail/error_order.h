@@ -24,7 +24,7 @@ XMLFACTORY_API void inDocumentOrder(CreateError& error,
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/error_order.cpp>
+#include <xmlfactory/src/errors/error_order.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ERROR_ORDER_H_

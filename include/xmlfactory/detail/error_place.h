@@ -53,7 +53,7 @@ struct XMLFACTORY_API ErrorPlace {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/error_place.cpp>
+#include <xmlfactory/src/errors/error_place.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ERROR_PLACE_H_

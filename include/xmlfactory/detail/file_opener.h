@@ -175,7 +175,7 @@ XMLFACTORY_API OpenResult openDocument(const std::string& path);
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <input/file_opener.cpp>
+#include <xmlfactory/src/input/file_opener.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_FILE_OPENER_H_

@@ -84,7 +84,7 @@ std::string hintFor(std::u16string_view written, const Names& names) {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/hint.cpp>
+#include <xmlfactory/src/errors/hint.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_HINT_H_

@@ -22,8 +22,8 @@ struct IdMap : std::map<std::u16string, IdEntry, std::less<>> {};
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <ids/id_map.cpp>
-#include <ids/tree_ids.cpp>
+#include <xmlfactory/src/ids/id_map.cpp>
+#include <xmlfactory/src/ids/tree_ids.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_ID_MAP_H_

@@ -58,7 +58,7 @@ class XMLFACTORY_API Message {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/message.cpp>
+#include <xmlfactory/src/errors/message.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_MESSAGE_H_

@@ -86,7 +86,7 @@ class XMLFACTORY_API ParseMemory : public xercesc::MemoryManager {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <input/parse_memory.cpp>
+#include <xmlfactory/src/input/parse_memory.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_PARSE_MEMORY_H_

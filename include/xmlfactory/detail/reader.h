@@ -60,7 +60,7 @@ XMLFACTORY_API std::unique_ptr<xercesc::SAX2XMLReader> makeReader(
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <input/reader.cpp>
+#include <xmlfactory/src/input/reader.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_READER_H_

@@ -82,7 +82,7 @@ class XMLFACTORY_API StopReason {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/stop_reason.cpp>
+#include <xmlfactory/src/errors/stop_reason.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_STOP_REASON_H_

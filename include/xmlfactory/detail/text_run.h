@@ -111,7 +111,7 @@ class XMLFACTORY_API TextRun {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <build/text_run.cpp>
+#include <xmlfactory/src/build/text_run.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_TEXT_RUN_H_

@@ -82,7 +82,7 @@ class XMLFACTORY_API WarningList {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <errors/warning_list.cpp>
+#include <xmlfactory/src/errors/warning_list.cpp>
 #endif
 
 #endif  // XMLFACTORY_DETAIL_WARNING_LIST_H_

@@ -72,7 +72,7 @@ struct XMLFACTORY_API Conversion {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <text/conversion.cpp>
+#include <xmlfactory/src/text/conversion.cpp>
 #endif
 
 #endif  // XMLFACTORY_TEXT_CONVERSION_H_

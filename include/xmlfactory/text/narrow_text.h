@@ -110,7 +110,7 @@ constexpr NarrowView oneLine(std::u16string_view text) noexcept {
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <text/narrow_text.cpp>
+#include <xmlfactory/src/text/narrow_text.cpp>
 #endif
 
 #endif  // XMLFACTORY_TEXT_NARROW_TEXT_H_

@@ -16,7 +16,7 @@ XMLFACTORY_API std::string toUtf8(std::u16string_view text);
 }  // namespace xmlfactory
 
 #ifdef XMLFACTORY_HEADER_ONLY
-#include <text/utf8.cpp>
+#include <xmlfactory/src/text/utf8.cpp>
 #endif
 
 #endif  // XMLFACTORY_TEXT_UTF8_H_
