@@ -19,8 +19,10 @@
 #include <xmlfactory/detail/build_handle.h>
 #include <xmlfactory/detail/builder.h>
 #include <xmlfactory/detail/declared_creator.h>
+#include <xmlfactory/detail/is_path.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/product_face.h>
+#include <xmlfactory/detail/typed_face.h>
 #include <xmlfactory/detail/unique_function.h>
 #include <xmlfactory/element.h>
 #include <xmlfactory/element_creator.h>
@@ -36,58 +38,6 @@
 #include <xmlfactory/vocabulary.h>
 
 namespace xmlfactory {
-
-namespace detail {
-
-// Whether `Path` names a file as a path does: `c_str()` gives its bytes,
-// as `std::string` and `std::filesystem::path` do.
-template <class Path, class = void>
-struct IsPath : std::false_type {};
-template <class Path>
-struct IsPath<Path,
-              std::enable_if_t<std::is_same_v<
-                  decltype(std::declval<const Path&>().c_str()), const char*>>>
-    : std::true_type {};
-
-// The face of the factory `Factory`, of `Product`s, that its build
-// reaches: it makes the products, and hands them to the factory's hooks,
-// each erased from a `Product*` and taken back as one.
-template <class Factory, class Product>
-class TypedFace final : public ProductFace {
- public:
-  explicit TypedFace(Factory& factory) noexcept
-      : ProductFace(typeid(Product)), factory_(factory) {}
-
-  OwnedProduct make(void* creator, const Element& element,
-                    Builder& builder) override {
-    return OwnedProduct::of<Product>(
-        static_cast<const typename Factory::ElementCreatorBase*>(creator)
-            ->create(ElementOfAccess::make<Product>(element, builder)));
-  }
-  void addChild(void* parent, OwnedProduct child) override {
-    factory_.addChild(static_cast<Product*>(parent),
-                      productOf<Product>(std::move(child)));
-  }
-  void addText(void* product, std::u16string_view text) override {
-    factory_.addText(static_cast<Product*>(product), text);
-  }
-  void finish(void* product) override {
-    factory_.finish(static_cast<Product*>(product));
-  }
-  void comment(void* product, std::u16string_view text) override {
-    factory_.comment(static_cast<Product*>(product), text);
-  }
-  void processingInstruction(void* product, std::u16string_view target,
-                             std::u16string_view data) override {
-    factory_.processingInstruction(static_cast<Product*>(product), target,
-                                   data);
-  }
-
- private:
-  Factory& factory_;
-};
-
-}  // namespace detail
 
 /// Builds a tree of products from an XML document: each element is created by
 /// the creator registered under its key (by default its qualified name), from
