@@ -78,12 +78,12 @@ deleted: innermost first|src/build/product_stack.h|default|while \(!products_\.e
 freed: blocks the parser loses|src/input/parse_memory.cpp|asan|while \(blocks\.next != &blocks\) \{.*?\n  \}|
 freed: no size beyond the header|src/input/parse_memory.cpp|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
 values: integer range|src/values/value_reader.cpp|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
-values: the whole value a number|include/xmlfactory/value_reader.h|default|if \(numberLength<T>\(text\) != text\.size\(\)\) return std::nullopt;|
+values: the whole value a number|include/xmlfactory/detail/number_reading.h|default|if \(numberLength<T>\(text\) != text\.size\(\)\) return std::nullopt;|
 values: the range of the type|src/values/value_reader.cpp|default|if \(result\.ec != std::errc\(\)\) return false;|
-values: an exponent has digits|include/xmlfactory/value_reader.h|default|if \(end != exponent\) i = end;|i = end;
-values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
-strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
-strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
+values: an exponent has digits|include/xmlfactory/detail/number_reading.h|default|if \(end != exponent\) i = end;|i = end;
+values: only whitespace trimmed|include/xmlfactory/detail/xml_space.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
+strict: an unknown attribute refused|include/xmlfactory/detail/element_reading.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
+strict: other namespaces allowed|include/xmlfactory/detail/element_reading.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
 unknown: skipped|src/build/build_elements.cpp|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
 unknown: an unknown root refused|src/build/build_elements.cpp|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
 unknown: everything inside passed over|src/build/build_elements.cpp|default|\+\+frame\.skipping;|
