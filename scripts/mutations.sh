@@ -42,9 +42,9 @@ refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) retu
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
 registration: no creator without its element|src/build/creator_registry.cpp|default|entries_\.erase\(placed\);|(void)placed;
 refusal: nullptr as a creator|include/xmlfactory/factory_using_xml.h|default|bool addCreator\(std::nullptr_t\) \{ return false; \}|bool addCreator(std::nullptr_t) { return true; }
-refusal: an empty creator of attributes|include/xmlfactory/factory_using_xml.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
-refusal: an empty creator of elements|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;
-refusal: a creator of elements with a null key|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (!creator) return false;
+refusal: an empty creator of attributes|include/xmlfactory/detail/factory_members.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
+refusal: an empty creator of elements|include/xmlfactory/detail/factory_members.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;
+refusal: a creator of elements with a null key|include/xmlfactory/detail/factory_members.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (!creator) return false;
 includes: no conversion takes the root|include/xmlfactory/included.h|default|operator std::unique_ptr<Product>\(\) const = delete;|operator std::unique_ptr<Product>() && { return release(); }
 nesting cap|src/build/build_elements.cpp|default|frame\.stack\.size\(\) \+ frame\.skipping >= settings\.maxDepth|false
 nested builds cap|src/build/build_run.cpp|default|if \(level >= settings\.maxBuilds\)|if (false)
@@ -131,7 +131,7 @@ hooks: a refused child takes its ids back|src/build/build_elements.cpp|default|i
 errors: listed in document order|src/build/build_run.cpp|default|inDocumentOrder\(error, inner\.document\.name\);|
 errors: a stable order|src/errors/error_order.cpp|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
 refusal: the fallback kept during a build|src/build/build_handle.cpp|default|if \(building\(\)\) \{\s*throw std::logic_error\("setFallback: a build is under way"\);\s*\}|
-refusal: the source kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
+refusal: the source kept during a build|include/xmlfactory/detail/factory_members.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
 fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|return !static_cast<bool>\(call\);|return false;
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 warnings: a cap on those kept|src/errors/warning_list.cpp|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {
