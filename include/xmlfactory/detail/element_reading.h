@@ -16,11 +16,11 @@
 #include <xmlfactory/value_reader.h>
 
 // The templates of `Element` that read and check its attributes, defined out
-// of its class.
+// of its class, each `inline` as a definition in the class is.
 namespace xmlfactory {
 
 template <class Iterator>
-void Element::allowOnly(Iterator first, Iterator last) const {
+inline void Element::allowOnly(Iterator first, Iterator last) const {
   const XMLSize_t count = attributeCount();
   for (XMLSize_t i = 0; i < count; ++i) {
     // An xml: attribute is in the XML namespace, never the element's.
@@ -37,7 +37,7 @@ void Element::allowOnly(Iterator first, Iterator last) const {
 }
 
 template <class T, class Read>
-T Element::read(long index, const Read& readValue) const {
+inline T Element::read(long index, const Read& readValue) const {
   const auto at = static_cast<XMLSize_t>(index);
   const XMLCh* value = valueAt(at);
   std::optional<T> result = readValue(std::u16string_view(value));
@@ -48,7 +48,8 @@ T Element::read(long index, const Read& readValue) const {
 }
 
 template <class Iterator>
-void Element::refuseUnknown(XMLSize_t at, Iterator first, Iterator last) const {
+inline void Element::refuseUnknown(XMLSize_t at, Iterator first,
+                                   Iterator last) const {
   std::vector<std::u16string_view> allowed;
   for (Iterator each = first; each != last; ++each) {
     allowed.push_back(detail::AttributeName(*each).local);
@@ -57,7 +58,7 @@ void Element::refuseUnknown(XMLSize_t at, Iterator first, Iterator last) const {
 }
 
 template <class T, class Iterator>
-T Element::readNamed(long index, Iterator first, Iterator last) const {
+inline T Element::readNamed(long index, Iterator first, Iterator last) const {
   const auto at = static_cast<XMLSize_t>(index);
   const XMLCh* value = valueAt(at);
   const std::u16string_view text = detail::trimmed(view(value));
@@ -73,7 +74,7 @@ T Element::readNamed(long index, Iterator first, Iterator last) const {
 }
 
 template <class T>
-std::vector<T> Element::readList(long index, ItemCount count) const {
+inline std::vector<T> Element::readList(long index, ItemCount count) const {
   const auto at = static_cast<XMLSize_t>(index);
   const XMLCh* value = valueAt(at);
   const std::u16string_view text = detail::trimmed(view(value));

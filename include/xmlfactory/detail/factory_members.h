@@ -20,22 +20,23 @@
 #include <xmlfactory/factory_using_xml.h>
 
 // The calls of `FactoryUsingXml`, defined out of its class: each hands its
-// untyped work to the build handle.
+// untyped work to the build handle. Each is `inline`, as a definition in the
+// class is, so that the compiler weighs them as it did there.
 namespace xmlfactory {
 
 template <class Product, class Creator>
-FactoryUsingXml<Product, Creator>::FactoryUsingXml(
+inline FactoryUsingXml<Product, Creator>::FactoryUsingXml(
     const FactoryOptions& options)
     : xmlfactoryFace_(*this), xmlfactoryBuild_(xmlfactoryFace_, options) {}
 
 template <class Product, class Creator>
-bool FactoryUsingXml<Product, Creator>::addCreator(
+inline bool FactoryUsingXml<Product, Creator>::addCreator(
     std::unique_ptr<ElementCreator<Product>> creator) {
   return xmlfactoryRegister_(std::move(creator), nullptr);
 }
 
 template <class Product, class Creator>
-bool FactoryUsingXml<Product, Creator>::addCreator(
+inline bool FactoryUsingXml<Product, Creator>::addCreator(
     std::unique_ptr<Creator> creator) {
   if (!creator) return false;
   return xmlfactoryRegister_(
@@ -46,7 +47,7 @@ bool FactoryUsingXml<Product, Creator>::addCreator(
 
 template <class Product, class Creator>
 template <class Made>
-bool FactoryUsingXml<Product, Creator>::declare(
+inline bool FactoryUsingXml<Product, Creator>::declare(
     const ElementDeclaration<Made>& declaration) {
   static_assert(std::is_base_of_v<Product, Made>,
                 "declare(declaration): Made must derive from the product");
@@ -63,7 +64,7 @@ bool FactoryUsingXml<Product, Creator>::declare(
 
 template <class Product, class Creator>
 template <class Made, class Make>
-bool FactoryUsingXml<Product, Creator>::declare(
+inline bool FactoryUsingXml<Product, Creator>::declare(
     const ElementDeclaration<Made>& declaration, Make make) {
   return xmlfactoryRegister_(
       std::make_unique<detail::DeclaredCreator<Product, Made, Make>>(
@@ -72,22 +73,22 @@ bool FactoryUsingXml<Product, Creator>::declare(
 }
 
 template <class Product, class Creator>
-const Vocabulary& FactoryUsingXml<Product, Creator>::vocabulary()
+inline const Vocabulary& FactoryUsingXml<Product, Creator>::vocabulary()
     const noexcept {
   return xmlfactoryBuild_.vocabulary();
 }
 
 template <class Product, class Creator>
 template <class Make>
-bool FactoryUsingXml<Product, Creator>::addCreator(std::u16string_view key,
-                                                   Make make) {
+inline bool FactoryUsingXml<Product, Creator>::addCreator(
+    std::u16string_view key, Make make) {
   return addCreator(std::unique_ptr<ElementCreator<Product>>(
       new detail::CallableCreator<Product, Make>(key, std::move(make))));
 }
 
 template <class Product, class Creator>
 template <class Make>
-bool FactoryUsingXml<Product, Creator>::addCreator(
+inline bool FactoryUsingXml<Product, Creator>::addCreator(
     std::u16string_view key, Make make,
     std::initializer_list<std::u16string_view> attributes) {
   return addCreator(std::unique_ptr<ElementCreator<Product>>(
@@ -97,7 +98,7 @@ bool FactoryUsingXml<Product, Creator>::addCreator(
 
 template <class Product, class Creator>
 template <class Fallback>
-void FactoryUsingXml<Product, Creator>::setFallback(Fallback fallback) {
+inline void FactoryUsingXml<Product, Creator>::setFallback(Fallback fallback) {
   std::unique_ptr<ElementCreatorBase> held;
   if constexpr (!std::is_same_v<Fallback, std::nullptr_t>) {
     if (!detail::isEmptyCallable(fallback)) {
@@ -110,7 +111,7 @@ void FactoryUsingXml<Product, Creator>::setFallback(Fallback fallback) {
 }
 
 template <class Product, class Creator>
-std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::create(
+inline std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::create(
     const char* fileName) {
   return detail::productOf<Product>(
       xmlfactoryBuild_.createFile(fileName, nullptr));
@@ -118,27 +119,28 @@ std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::create(
 
 template <class Product, class Creator>
 template <class Path, std::enable_if_t<detail::IsPath<Path>::value, int>>
-std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::create(
+inline std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::create(
     const Path& path) {
   return create(path.c_str());
 }
 
 template <class Product, class Creator>
-std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::create(
+inline std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::create(
     const xercesc::InputSource& source) {
   return detail::productOf<Product>(
       xmlfactoryBuild_.createSource(source, nullptr));
 }
 
 template <class Product, class Creator>
-std::unique_ptr<Product> FactoryUsingXml<Product, Creator>::createFromString(
-    std::string_view document, const char* name) {
+inline std::unique_ptr<Product>
+FactoryUsingXml<Product, Creator>::createFromString(std::string_view document,
+                                                    const char* name) {
   return detail::productOf<Product>(
       xmlfactoryBuild_.createString(document, name, nullptr));
 }
 
 template <class Product, class Creator>
-Tree<Product> FactoryUsingXml<Product, Creator>::createTree(
+inline Tree<Product> FactoryUsingXml<Product, Creator>::createTree(
     const char* fileName) {
   return xmlfactoryTree_([&](detail::IdMap* keep) {
     return xmlfactoryBuild_.createFile(fileName, keep);
@@ -147,12 +149,13 @@ Tree<Product> FactoryUsingXml<Product, Creator>::createTree(
 
 template <class Product, class Creator>
 template <class Path, std::enable_if_t<detail::IsPath<Path>::value, int>>
-Tree<Product> FactoryUsingXml<Product, Creator>::createTree(const Path& path) {
+inline Tree<Product> FactoryUsingXml<Product, Creator>::createTree(
+    const Path& path) {
   return createTree(path.c_str());
 }
 
 template <class Product, class Creator>
-Tree<Product> FactoryUsingXml<Product, Creator>::createTree(
+inline Tree<Product> FactoryUsingXml<Product, Creator>::createTree(
     const xercesc::InputSource& source) {
   return xmlfactoryTree_([&](detail::IdMap* keep) {
     return xmlfactoryBuild_.createSource(source, keep);
@@ -160,7 +163,7 @@ Tree<Product> FactoryUsingXml<Product, Creator>::createTree(
 }
 
 template <class Product, class Creator>
-Tree<Product> FactoryUsingXml<Product, Creator>::createTreeFromString(
+inline Tree<Product> FactoryUsingXml<Product, Creator>::createTreeFromString(
     std::string_view document, const char* name) {
   return xmlfactoryTree_([&](detail::IdMap* keep) {
     return xmlfactoryBuild_.createString(document, name, keep);
@@ -168,60 +171,62 @@ Tree<Product> FactoryUsingXml<Product, Creator>::createTreeFromString(
 }
 
 template <class Product, class Creator>
-Included<Product> FactoryUsingXml<Product, Creator>::include(
+inline Included<Product> FactoryUsingXml<Product, Creator>::include(
     std::u16string_view href) {
   return detail::includedOf<Product>(xmlfactoryBuild_.include(href));
 }
 
 template <class Product, class Creator>
 template <class T, class Use>
-void FactoryUsingXml<Product, Creator>::refer(std::u16string_view id, Use use) {
+inline void FactoryUsingXml<Product, Creator>::refer(std::u16string_view id,
+                                                     Use use) {
   xmlfactoryBuild_.refer(id,
                          detail::wantedOf<T, Product>(std::move(use), false));
 }
 
 template <class Product, class Creator>
 template <class T, class Use>
-void FactoryUsingXml<Product, Creator>::referIfPresent(std::u16string_view id,
-                                                       Use use) {
+inline void FactoryUsingXml<Product, Creator>::referIfPresent(
+    std::u16string_view id, Use use) {
   xmlfactoryBuild_.refer(id,
                          detail::wantedOf<T, Product>(std::move(use), true));
 }
 
 template <class Product, class Creator>
 template <class T, class Use, class Otherwise>
-void FactoryUsingXml<Product, Creator>::referIfPresent(std::u16string_view id,
-                                                       Use use,
-                                                       Otherwise otherwise) {
+inline void FactoryUsingXml<Product, Creator>::referIfPresent(
+    std::u16string_view id, Use use, Otherwise otherwise) {
   xmlfactoryBuild_.refer(id, detail::wantedOf<T, Product>(
                                  std::move(use), true, std::move(otherwise)));
 }
 
 template <class Product, class Creator>
-const std::vector<CreateError>& FactoryUsingXml<Product, Creator>::warnings()
-    const noexcept {
+inline const std::vector<CreateError>&
+FactoryUsingXml<Product, Creator>::warnings() const noexcept {
   return xmlfactoryBuild_.warnings();
 }
 
 template <class Product, class Creator>
-std::size_t FactoryUsingXml<Product, Creator>::warningsNotKept()
+inline std::size_t FactoryUsingXml<Product, Creator>::warningsNotKept()
     const noexcept {
   return xmlfactoryBuild_.warningsNotKept();
 }
 
 template <class Product, class Creator>
-void FactoryUsingXml<Product, Creator>::setIncludeRoot(const char* root) {
+inline void FactoryUsingXml<Product, Creator>::setIncludeRoot(
+    const char* root) {
   xmlfactoryBuild_.setIncludeRoot(root);
 }
 
 template <class Product, class Creator>
 template <class Path, std::enable_if_t<detail::IsPath<Path>::value, int>>
-void FactoryUsingXml<Product, Creator>::setIncludeRoot(const Path& root) {
+inline void FactoryUsingXml<Product, Creator>::setIncludeRoot(
+    const Path& root) {
   setIncludeRoot(root.c_str());
 }
 
 template <class Product, class Creator>
-void FactoryUsingXml<Product, Creator>::setIncludeSource(
+inline void FactoryUsingXml<Product, Creator>::setIncludeSource(
     std::unique_ptr<IncludeSource> source) {
   if (xmlfactoryBuild_.building()) {
     throw std::logic_error("setIncludeSource: a build is under way");
@@ -230,14 +235,14 @@ void FactoryUsingXml<Product, Creator>::setIncludeSource(
 }
 
 template <class Product, class Creator>
-void FactoryUsingXml<Product, Creator>::setIdAttributes(
+inline void FactoryUsingXml<Product, Creator>::setIdAttributes(
     std::vector<std::u16string> names) {
   xmlfactoryBuild_.setIdAttributes(std::move(names));
 }
 
 template <class Product, class Creator>
 template <class Create>
-Tree<Product> FactoryUsingXml<Product, Creator>::xmlfactoryTree_(
+inline Tree<Product> FactoryUsingXml<Product, Creator>::xmlfactoryTree_(
     const Create& create) {
   detail::BuiltTree tree = xmlfactoryBuild_.createTree(create);
   return detail::TreeAccess::make(
@@ -247,7 +252,7 @@ Tree<Product> FactoryUsingXml<Product, Creator>::xmlfactoryTree_(
 
 template <class Product, class Creator>
 template <class Made>
-bool FactoryUsingXml<Product, Creator>::xmlfactoryRegister_(
+inline bool FactoryUsingXml<Product, Creator>::xmlfactoryRegister_(
     std::unique_ptr<Made> creator, const ElementDescription* declared) {
   if (!creator || creator->getKey() == nullptr) return false;
   const XMLCh* key = creator->getKey();
