@@ -42,9 +42,9 @@ refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) retu
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
 registration: no creator without its element|src/build/creator_registry.cpp|default|entries_\.erase\(placed\);|(void)placed;
 refusal: nullptr as a creator|include/xmlfactory/factory_using_xml.h|default|bool addCreator\(std::nullptr_t\) \{ return false; \}|bool addCreator(std::nullptr_t) { return true; }
-refusal: an empty creator of attributes|include/xmlfactory/factory_using_xml.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
-refusal: an empty creator of elements|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;
-refusal: a creator of elements with a null key|include/xmlfactory/factory_using_xml.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (!creator) return false;
+refusal: an empty creator of attributes|include/xmlfactory/detail/factory_members.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
+refusal: an empty creator of elements|include/xmlfactory/detail/factory_members.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;
+refusal: a creator of elements with a null key|include/xmlfactory/detail/factory_members.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (!creator) return false;
 includes: no conversion takes the root|include/xmlfactory/included.h|default|operator std::unique_ptr<Product>\(\) const = delete;|operator std::unique_ptr<Product>() && { return release(); }
 nesting cap|src/build/build_elements.cpp|default|frame\.stack\.size\(\) \+ frame\.skipping >= settings\.maxDepth|false
 nested builds cap|src/build/build_run.cpp|default|if \(level >= settings\.maxBuilds\)|if (false)
@@ -78,12 +78,12 @@ deleted: innermost first|src/build/product_stack.h|default|while \(!products_\.e
 freed: blocks the parser loses|src/input/parse_memory.cpp|asan|while \(blocks\.next != &blocks\) \{.*?\n  \}|
 freed: no size beyond the header|src/input/parse_memory.cpp|default|if \(size > SIZE_MAX - sizeof\(Header\)\) \{|if (false) {
 values: integer range|src/values/value_reader.cpp|default|result = std::from_chars\(buffer, end, value, 10\);|long long wide{}; result = std::from_chars(buffer, end, wide, 10); value = static_cast<T>(wide);
-values: the whole value a number|include/xmlfactory/value_reader.h|default|if \(numberLength<T>\(text\) != text\.size\(\)\) return std::nullopt;|
+values: the whole value a number|include/xmlfactory/detail/number_reading.h|default|if \(numberLength<T>\(text\) != text\.size\(\)\) return std::nullopt;|
 values: the range of the type|src/values/value_reader.cpp|default|if \(result\.ec != std::errc\(\)\) return false;|
-values: an exponent has digits|include/xmlfactory/value_reader.h|default|if \(end != exponent\) i = end;|i = end;
-values: only whitespace trimmed|include/xmlfactory/value_reader.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
-strict: an unknown attribute refused|include/xmlfactory/element.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
-strict: other namespaces allowed|include/xmlfactory/element.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
+values: an exponent has digits|include/xmlfactory/detail/number_reading.h|default|if \(end != exponent\) i = end;|i = end;
+values: only whitespace trimmed|include/xmlfactory/detail/xml_space.h|default|return c == u' ' \x7c\x7c c == u'\\t' \x7c\x7c c == u'\\n' \x7c\x7c c == u'\\r';|return c <= u' ';
+strict: an unknown attribute refused|include/xmlfactory/detail/element_reading.h|default|if \(!known\) refuseUnknown\(i, first, last\);|
+strict: other namespaces allowed|include/xmlfactory/detail/element_reading.h|default|if \(!uri\.empty\(\) && uri != namespaceUri\(\)\) continue;|
 unknown: skipped|src/build/build_elements.cpp|default|if \(unknown == UnknownElements::kSkip && element\.depth\(\) > 1\)|if (false)
 unknown: an unknown root refused|src/build/build_elements.cpp|default|UnknownElements::kSkip && element\.depth\(\) > 1|UnknownElements::kSkip
 unknown: everything inside passed over|src/build/build_elements.cpp|default|\+\+frame\.skipping;|
@@ -131,7 +131,7 @@ hooks: a refused child takes its ids back|src/build/build_elements.cpp|default|i
 errors: listed in document order|src/build/build_run.cpp|default|inDocumentOrder\(error, inner\.document\.name\);|
 errors: a stable order|src/errors/error_order.cpp|default|order\[left\] <= order\[right\]|order[left].line < order[right].line
 refusal: the fallback kept during a build|src/build/build_handle.cpp|default|if \(building\(\)\) \{\s*throw std::logic_error\("setFallback: a build is under way"\);\s*\}|
-refusal: the source kept during a build|include/xmlfactory/factory_using_xml.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
+refusal: the source kept during a build|include/xmlfactory/detail/factory_members.h|default|if \(xmlfactoryBuild_\.building\(\)\) \{\s*throw std::logic_error\(\s*"setIncludeSource: a build is under way"\);\s*\}|
 fallback: an empty one is none|include/xmlfactory/detail/unique_function.h|default|return !static_cast<bool>\(call\);|return false;
 flushed: output left when destroyed|app/line_output.cpp|default|LineOutput::~LineOutput\(\) \{ drain\(\); \}|LineOutput::~LineOutput() {}
 warnings: a cap on those kept|src/errors/warning_list.cpp|default|if \(kept_\.size\(\) >= limit_\) \{|if (false) {

@@ -214,21 +214,7 @@ class XMLFACTORY_API Element {
   /// Refuses every attribute not named in [`first`, `last`), a range of
   /// names, as `allowOnly(names)` does.
   template <class Iterator>
-  void allowOnly(Iterator first, Iterator last) const {
-    const XMLSize_t count = attributeCount();
-    for (XMLSize_t i = 0; i < count; ++i) {
-      // An xml: attribute is in the XML namespace, never the element's.
-      const std::u16string_view uri = view(uriAt(i));
-      if (!uri.empty() && uri != namespaceUri()) continue;
-      const std::u16string_view local = view(localNameAt(i));
-      bool known = false;
-      for (Iterator allowed = first; allowed != last && !known; ++allowed) {
-        const detail::AttributeName name{std::u16string_view(*allowed)};
-        known = name.local == local && (!name.qualified || name.uri == uri);
-      }
-      if (!known) refuseUnknown(i, first, last);
-    }
-  }
+  void allowOnly(Iterator first, Iterator last) const;
 
  private:
   friend struct detail::ElementAccess;
@@ -251,28 +237,13 @@ class XMLFACTORY_API Element {
   // Reads the attribute at `index` with `readValue`; a bad value names the
   // attribute as the document writes it.
   template <class T, class Read>
-  T read(long index, const Read& readValue) const {
-    const auto at = static_cast<XMLSize_t>(index);
-    const XMLCh* value = valueAt(at);
-    std::optional<T> result = readValue(std::u16string_view(value));
-    if (!result) {
-      fail("Bad value.", view(qNameAt(at)), value,
-           CreateError::Kind::kBadValue);
-    }
-    return std::move(*result);
-  }
+  T read(long index, const Read& readValue) const;
 
   // Throws the unknown attribute at `at`, hinted with the closest of the
   // names in [`first`, `last`).
   template <class Iterator>
   [[noreturn]] void refuseUnknown(XMLSize_t at, Iterator first,
-                                  Iterator last) const {
-    std::vector<std::u16string_view> allowed;
-    for (Iterator each = first; each != last; ++each) {
-      allowed.push_back(detail::AttributeName(*each).local);
-    }
-    refuseUnknownAmong(at, allowed);
-  }
+                                  Iterator last) const;
 
   // Throws the unknown attribute at `at`, hinted with the closest of
   // `allowed`.
@@ -282,56 +253,11 @@ class XMLFACTORY_API Element {
   // Reads the attribute at `index` as the value that a name in [`first`,
   // `last`) gives it; a bad value is hinted with the closest names.
   template <class T, class Iterator>
-  T readNamed(long index, Iterator first, Iterator last) const {
-    const auto at = static_cast<XMLSize_t>(index);
-    const XMLCh* value = valueAt(at);
-    const std::u16string_view text = detail::trimmed(view(value));
-    for (Iterator each = first; each != last; ++each) {
-      if (std::u16string_view(each->first) == text) return each->second;
-    }
-    std::vector<std::u16string_view> names;
-    for (Iterator each = first; each != last; ++each) {
-      names.push_back(each->first);
-    }
-    fail("Bad value.", view(qNameAt(at)), value, CreateError::Kind::kBadValue,
-         detail::hintFor(text, names));
-  }
+  T readNamed(long index, Iterator first, Iterator last) const;
 
   // Reads the attribute at `index` as a list of `T` that `count` allows.
   template <class T>
-  std::vector<T> readList(long index, ItemCount count) const {
-    const auto at = static_cast<XMLSize_t>(index);
-    const XMLCh* value = valueAt(at);
-    const std::u16string_view text = detail::trimmed(view(value));
-    std::vector<T> items;
-    for (std::size_t start = 0; !text.empty();) {
-      std::size_t end = start;
-      while (end < text.size() && text[end] != u',' &&
-             !detail::isXmlSpace(text[end])) {
-        ++end;
-      }
-      std::optional<T> item;
-      if (end > start) {
-        item = ValueReader<T>::read(text.substr(start, end - start));
-      }
-      if (!item) badList(at, " item=", items.size() + 1);
-      items.push_back(std::move(*item));
-      if (end == text.size()) break;
-      // The separator: whitespace, or one comma with whitespace around it.
-      // The value is trimmed, so one that reaches the end ends in a comma,
-      // and an empty item follows.
-      while (detail::isXmlSpace(text[end])) ++end;
-      if (text[end] == u',') {
-        ++end;
-        while (end < text.size() && detail::isXmlSpace(text[end])) ++end;
-      }
-      start = end;
-    }
-    if (items.size() < count.min() || items.size() > count.max()) {
-      badList(at, " count=", items.size());
-    }
-    return items;
-  }
+  std::vector<T> readList(long index, ItemCount count) const;
 
   // Throws the bad value of the list at `at`, naming `what` and `number`.
   [[noreturn]] void badList(XMLSize_t at, const char* what,
@@ -358,74 +284,11 @@ class XMLFACTORY_API Element {
   const std::type_info* productType_ = nullptr;
 };
 
-namespace detail {
-
-// Makes the element of a start tag, as the factory sees it: `parent` is
-// the parent's product, erased from a pointer to `productType`.
-struct XMLFACTORY_API ElementAccess {
-  static Element make(const xercesc::Attributes& attributes,
-                      const XMLCh* qualifiedName, const XMLCh* namespaceUri,
-                      const XMLCh* localName, std::size_t depth,
-                      const xercesc::Locator* locator,
-                      std::string_view document, void* parent,
-                      const std::type_info& productType) {
-    Element element(attributes);
-    element.qualifiedName_ = qualifiedName;
-    element.namespaceUri_ = namespaceUri;
-    element.localName_ = localName;
-    element.depth_ = depth;
-    element.locator_ = locator;
-    element.document_ = document;
-    element.parent_ = parent;
-    element.productType_ = &productType;
-    return element;
-  }
-
-  // Throws the unknown attribute at `at` of `element`, hinted with the
-  // closest of the names in [`first`, `last`).
-  template <class Iterator>
-  [[noreturn]] static void refuseUnknown(const Element& element, long at,
-                                         Iterator first, Iterator last) {
-    element.refuseUnknown(static_cast<XMLSize_t>(at), first, last);
-  }
-
-  // The attributes of `element`.
-  static const xercesc::Attributes& attributes(const Element& element) {
-    return *element.attributes_;
-  }
-
-  // The index of the attribute `name` of `element`, or -1.
-  static long indexOf(const Element& element, std::u16string_view name);
-
-  // Throws the missing attribute `name` of `element`.
-  [[noreturn]] static void missing(const Element& element,
-                                   std::u16string_view name);
-
-  // Refuses every attribute of `element` not named in `names`, as
-  // `Element::allowOnly` does.
-  static void allowOnly(const Element& element,
-                        const std::vector<std::u16string>& names);
-
-  // Reads the attribute at `index` of `element` as `get<T>` does.
-  template <class T>
-  static T read(const Element& element, long index) {
-    return element.read<T>(index, ValueReader<T>::read);
-  }
-
-  // Reads the attribute at `index` of `element` as the value a name in
-  // [`first`, `last`) gives it.
-  template <class T, class Iterator>
-  static T readNamed(const Element& element, long index, Iterator first,
-                     Iterator last) {
-    return element.readNamed<T>(index, first, last);
-  }
-};
-
-}  // namespace detail
 }  // namespace xmlfactory
 
-#ifdef XMLFACTORY_HEADER_ONLY
-#include <xmlfactory/src/values/element.cpp>
-#endif
+// After the class, whose members they define or reach: the templates that
+// read its attributes, and the build's access, which brings the sources.
+#include <xmlfactory/detail/element_access.h>
+#include <xmlfactory/detail/element_reading.h>
 
 #endif  // XMLFACTORY_ELEMENT_H_
