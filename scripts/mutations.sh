@@ -41,6 +41,7 @@ refusal: not well-formed|src/build/build_relay.cpp|default|state\.stopAt\(except
 refusal: empty creator|include/xmlfactory/factory.h|default|if \(!creator\) return false;|
 refusal: null key|include/xmlfactory/factory.h|default|if \(key == nullptr\) return false;|
 registration: no creator without its element|src/build/creator_registry.cpp|default|entries_\.erase\(placed\);|(void)placed;
+registration: the fallback goes before the creators|src/build/creator_registry.cpp|default|fallback\.reset\(\);\s*for|for
 refusal: nullptr as a creator|include/xmlfactory/factory_using_xml.h|default|bool addCreator\(std::nullptr_t\) \{ return false; \}|bool addCreator(std::nullptr_t) { return true; }
 refusal: an empty creator of attributes|include/xmlfactory/detail/factory_members.h|default|if \(!creator\) return false;\s*return xmlfactoryRegister_|return xmlfactoryRegister_
 refusal: an empty creator of elements|include/xmlfactory/detail/factory_members.h|default|if \(!creator \x7c\x7c creator->getKey\(\) == nullptr\) return false;|if (creator->getKey() == nullptr) return false;

@@ -1265,6 +1265,64 @@ TEST_F(FactoryUsingXmlTest, DeletesUnfinishedProductsInnermostFirst) {
   EXPECT_EQ(seen, (std::vector<std::u16string>{u"c in b", u"b in a"}));
 }
 
+// Notes, as it goes, its name and the default namespace that the factory's
+// options give then; moved-from ones note nothing.
+class Noting {
+ public:
+  Noting(const NodeFactory& factory, std::string name,
+         std::vector<std::string>& log)
+      : factory_(&factory), name_(std::move(name)), log_(&log) {}
+  Noting(Noting&& other) noexcept
+      : factory_(std::exchange(other.factory_, nullptr)),
+        name_(std::move(other.name_)),
+        log_(other.log_) {}
+  Noting& operator=(Noting&&) = delete;
+  ~Noting() {
+    if (factory_ == nullptr) return;
+    log_->push_back(name_ + " " +
+                    xmlfactory::toUtf8(factory_->options().defaultNamespace));
+  }
+
+ private:
+  const NodeFactory* factory_;
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
+// A factory deletes its creators before the rest of it, so that their
+// destructors may still read its options: the fallback first, then the
+// creators in ascending key order. A fallback may change what it holds (a
+// mutable lambda), as a creator of its own may not.
+TEST_F(FactoryUsingXmlTest, DeletesItsCreatorsFirstFallbackFirst) {
+  std::vector<std::string> log;
+  {
+    NodeFactory factory({.keys = xmlfactory::ElementKey::kNamespace,
+                         .unknown = UnknownElements::kFallback,
+                         .defaultNamespace = u"urn:a-namespace-long-enough-"
+                                             u"to-be-held-on-the-heap"});
+    for (const char16_t* key : {u"{urn:k}B", u"{urn:k}C", u"{urn:k}A"}) {
+      factory.addCreator(
+          key, [noting = Noting(factory, xmlfactory::toUtf8(key), log)](
+                   const xmlfactory::Element&) {
+            return std::make_unique<Node>(u"made");
+          });
+    }
+    int made = 0;
+    factory.setFallback(
+        [noting = Noting(factory, "fallback", log), made](
+            const xmlfactory::ElementOf<Node>&) mutable {
+          return std::make_unique<Node>(u"fallback " +
+                                        std::u16string(1, u'0' + ++made));
+        });
+    EXPECT_EQ(factory.createFromString("<X/>")->name, u"fallback 1");
+    EXPECT_EQ(factory.createFromString("<X/>")->name, u"fallback 2");
+  }
+  const std::string held = " urn:a-namespace-long-enough-to-be-held-on-the-heap";
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "fallback" + held, "{urn:k}A" + held, "{urn:k}B" + held,
+                     "{urn:k}C" + held}));
+}
+
 // The fallback receives the element it makes, with its name, place and
 // parent's product, typed.
 TEST_F(FactoryUsingXmlTest, GivesTheFallbackItsElement) {

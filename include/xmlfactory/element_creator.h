@@ -49,6 +49,32 @@ class ElementCreator
 
 namespace detail {
 
+// What a factory of `Product`s holds each creator of elements as.
+template <class Product>
+using ElementCreatorOf =
+    AbstractCreator<Product, const XMLCh*, ElementOf<Product>>;
+
+// The creator of unknown elements that a factory's fallback is: a callable
+// that takes the element and returns the product, and may change what it
+// holds (a mutable lambda), as a creator may not.
+template <class Product, class Fallback>
+class FallbackCreator final : public ElementCreatorOf<Product> {
+ public:
+  explicit FallbackCreator(Fallback fallback)
+      : fallback_(std::move(fallback)) {}
+
+  const XMLCh* getKey() const override { return u""; }
+
+  std::unique_ptr<Product> create(
+      const ElementOf<Product>& element) const override {
+    std::unique_ptr<Product> product = fallback_(element);
+    return product;
+  }
+
+ private:
+  mutable Fallback fallback_;
+};
+
 // A creator registered as a key and a callable that takes an element.
 template <class Product, class Make>
 class CallableCreator final : public ElementCreator<Product> {

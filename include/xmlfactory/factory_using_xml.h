@@ -275,10 +275,6 @@ class FactoryUsingXml {
  private:
   friend class detail::TypedFace<FactoryUsingXml, Product>;
 
-  // What the build holds each creator as.
-  using ElementCreatorBase =
-      AbstractCreator<Product, const XMLCh*, ElementOf<Product>>;
-
   // Runs `create`, which builds with the index it is given kept, and
   // returns its tree with it.
   template <class Create>

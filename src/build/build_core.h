@@ -63,12 +63,12 @@ class BuildCore final : public Builder, public FrameChain {
   // @throws std::invalid_argument for a default namespace without namespace
   //   keys, which would never be used.
   BuildCore(ProductFace& face, const FactoryOptions& options)
-      : creators(options.keys),
-        owner(face),
+      : owner(face),
         defaultNamespace(options.defaultNamespace),
         settings(options.withDefaultNamespace(defaultNamespace)),
         seesText(settings.text != TextRuns::kNone),
-        parsers(*this, settings) {
+        parsers(*this, settings),
+        creators(options.keys) {
     if (!defaultNamespace.empty() && settings.keys != ElementKey::kNamespace) {
       throw std::invalid_argument(
           "defaultNamespace: keys are not namespaces (FactoryOptions::keys)");
@@ -257,9 +257,6 @@ class BuildCore final : public Builder, public FrameChain {
   // The names of the attributes that give an element its id.
   std::vector<std::u16string> idNames{u"id", u"xml:id"};
 
-  // The factory's creators, by key.
-  CreatorRegistry creators;
-
   // The options the factory was made with.
   const FactoryOptions& options() const { return settings; }
 
@@ -361,6 +358,12 @@ class BuildCore final : public Builder, public FrameChain {
   ParserPool parsers;
   // The warnings of the outermost build under way, or of the last one.
   WarningList warnings;
+
+ public:
+  // The factory's creators, by key: the last member, so that they go first,
+  // while the options and the rest of the build that their destructors may
+  // read through the factory are still there.
+  CreatorRegistry creators;
 };
 
 }  // namespace detail

@@ -99,15 +99,16 @@ inline bool FactoryUsingXml<Product, Creator>::addCreator(
 template <class Product, class Creator>
 template <class Fallback>
 inline void FactoryUsingXml<Product, Creator>::setFallback(Fallback fallback) {
-  std::unique_ptr<ElementCreatorBase> held;
+  std::unique_ptr<detail::ElementCreatorOf<Product>> held;
   if constexpr (!std::is_same_v<Fallback, std::nullptr_t>) {
     if (!detail::isEmptyCallable(fallback)) {
-      held.reset(new detail::CallableCreator<Product, Fallback>(
-          u"", std::move(fallback)));
+      held.reset(
+          new detail::FallbackCreator<Product, Fallback>(std::move(fallback)));
     }
   }
   xmlfactoryBuild_.setFallback(
-      detail::OwnedProduct::of<ElementCreatorBase>(std::move(held)));
+      detail::OwnedProduct::of<detail::ElementCreatorOf<Product>>(
+          std::move(held)));
 }
 
 template <class Product, class Creator>
@@ -258,7 +259,8 @@ inline bool FactoryUsingXml<Product, Creator>::xmlfactoryRegister_(
   const XMLCh* key = creator->getKey();
   return xmlfactoryBuild_.addCreator(
       declared, key,
-      detail::OwnedProduct::of<ElementCreatorBase>(std::move(creator)));
+      detail::OwnedProduct::of<detail::ElementCreatorOf<Product>>(
+          std::move(creator)));
 }
 
 }  // namespace xmlfactory

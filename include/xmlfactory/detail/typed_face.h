@@ -9,6 +9,7 @@
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/detail/product_face.h>
 #include <xmlfactory/element.h>
+#include <xmlfactory/element_creator.h>
 #include <xmlfactory/element_of.h>
 
 namespace xmlfactory {
@@ -26,7 +27,7 @@ class TypedFace final : public ProductFace {
   OwnedProduct make(void* creator, const Element& element,
                     Builder& builder) override {
     return OwnedProduct::of<Product>(
-        static_cast<const typename Factory::ElementCreatorBase*>(creator)
+        static_cast<const ElementCreatorOf<Product>*>(creator)
             ->create(ElementOfAccess::make<Product>(element, builder)));
   }
   void addChild(void* parent, OwnedProduct child) override {
