@@ -13,6 +13,15 @@
 namespace xmlfactory {
 namespace detail {
 
+XMLFACTORY_INLINE int CreatorRegistry::compare(const XMLCh* left,
+                                               const XMLCh* right) noexcept {
+  while (*left != 0 && *left == *right) {
+    ++left;
+    ++right;
+  }
+  return *left < *right ? -1 : *right < *left ? 1 : 0;
+}
+
 XMLFACTORY_INLINE CreatorRegistry::~CreatorRegistry() {
   fallback.reset();
   for (auto& entry : entries_) entry.second.reset();
@@ -42,6 +51,23 @@ XMLFACTORY_INLINE bool CreatorRegistry::add(const ElementDescription* declared,
     throw;
   }
   return true;
+}
+
+XMLFACTORY_INLINE void* CreatorRegistry::find(
+    const XMLCh* key) const noexcept {
+  std::size_t low = 0;
+  std::size_t high = entries_.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    const int order = compare(key, entries_[middle].first);
+    if (order == 0) return entries_[middle].second.get();
+    if (order < 0) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return nullptr;
 }
 
 XMLFACTORY_INLINE void CreatorRegistry::hint(CreateError& error,

@@ -34,23 +34,8 @@ class CreatorRegistry {
   bool add(const ElementDescription* declared, const XMLCh* key,
            OwnedProduct creator);
 
-  // The creator registered under `key`, or null. Inline: each element's
-  // key is looked up here.
-  void* find(const XMLCh* key) const noexcept {
-    std::size_t low = 0;
-    std::size_t high = entries_.size();
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      const int order = compare(key, entries_[middle].first);
-      if (order == 0) return entries_[middle].second.get();
-      if (order < 0) {
-        high = middle;
-      } else {
-        low = middle + 1;
-      }
-    }
-    return nullptr;
-  }
+  // The creator registered under `key`, or null.
+  void* find(const XMLCh* key) const noexcept;
 
   // The creator of unknown elements under `UnknownElements::kFallback`, or
   // none.
@@ -64,13 +49,7 @@ class CreatorRegistry {
  private:
   // Less than, equal to or greater than 0 as `left` orders before, as or
   // after `right`, unit by unit: one pass tells both order and equality.
-  static int compare(const XMLCh* left, const XMLCh* right) noexcept {
-    while (*left != 0 && *left == *right) {
-      ++left;
-      ++right;
-    }
-    return *left < *right ? -1 : *right < *left ? 1 : 0;
-  }
+  static int compare(const XMLCh* left, const XMLCh* right) noexcept;
 
   // The first entry whose key does not order before `key`.
   std::size_t lowerBound(const XMLCh* key) const noexcept;
