@@ -13,15 +13,6 @@
 namespace xmlfactory {
 namespace detail {
 
-XMLFACTORY_INLINE int CreatorRegistry::compare(const XMLCh* left,
-                                               const XMLCh* right) noexcept {
-  while (*left != 0 && *left == *right) {
-    ++left;
-    ++right;
-  }
-  return *left < *right ? -1 : *right < *left ? 1 : 0;
-}
-
 XMLFACTORY_INLINE CreatorRegistry::~CreatorRegistry() {
   fallback.reset();
   for (auto& entry : entries_) entry.second.reset();
@@ -38,7 +29,7 @@ XMLFACTORY_INLINE bool CreatorRegistry::add(const ElementDescription* declared,
   }
   vocabulary_.check(element);
   const std::size_t at = lowerBound(key);
-  if (at != entries_.size() && compare(key, entries_[at].first) == 0) {
+  if (at != entries_.size() && !str::less<XMLCh>()(key, entries_[at].first)) {
     return false;
   }
   const auto placed = entries_.emplace(
@@ -59,7 +50,9 @@ XMLFACTORY_INLINE void* CreatorRegistry::find(
   std::size_t high = entries_.size();
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    const int order = compare(key, entries_[middle].first);
+    // One pass tells both order and equality.
+    const int order =
+        ThreeWay<str::less<XMLCh>>::compare(key, entries_[middle].first);
     if (order == 0) return entries_[middle].second.get();
     if (order < 0) {
       high = middle;
@@ -85,7 +78,7 @@ XMLFACTORY_INLINE std::size_t CreatorRegistry::lowerBound(
   std::size_t high = entries_.size();
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    if (compare(entries_[middle].first, key) < 0) {
+    if (str::less<XMLCh>()(entries_[middle].first, key)) {
       low = middle + 1;
     } else {
       high = middle;

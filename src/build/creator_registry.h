@@ -9,6 +9,7 @@
 #include <xmlfactory/create_error.h>
 #include <xmlfactory/detail/owned_product.h>
 #include <xmlfactory/factory_options.h>
+#include <xmlfactory/text/less.h>
 #include <xmlfactory/vocabulary.h>
 
 namespace xmlfactory {
@@ -47,10 +48,6 @@ class CreatorRegistry {
   void hint(CreateError& error, const XMLCh* key) const;
 
  private:
-  // Less than, equal to or greater than 0 as `left` orders before, as or
-  // after `right`, unit by unit: one pass tells both order and equality.
-  static int compare(const XMLCh* left, const XMLCh* right) noexcept;
-
   // The first entry whose key does not order before `key`.
   std::size_t lowerBound(const XMLCh* key) const noexcept;
 

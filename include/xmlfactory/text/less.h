@@ -21,6 +21,31 @@ struct less {
 };
 
 }  // namespace str
+
+namespace detail {
+
+// The three-way order of `Compare`, for the orders that have one: a search
+// with it compares the key it finds once, not a second time to see that it
+// is there.
+template <class Compare>
+struct ThreeWay : std::false_type {};
+template <class Char>
+struct ThreeWay<str::less<Char>> : std::true_type {
+  // Less than, equal to or greater than 0 as `left` orders before, as or
+  // after `right`, as `str::less` orders them.
+  static int compare(const Char* left, const Char* right) {
+    using Unit = std::make_unsigned_t<Char>;
+    while (*left != Char() && *left == *right) {
+      ++left;
+      ++right;
+    }
+    const Unit leftUnit = static_cast<Unit>(*left);
+    const Unit rightUnit = static_cast<Unit>(*right);
+    return leftUnit < rightUnit ? -1 : rightUnit < leftUnit ? 1 : 0;
+  }
+};
+
+}  // namespace detail
 }  // namespace xmlfactory
 
 #endif  // XMLFACTORY_TEXT_LESS_H_
