@@ -1265,6 +1265,40 @@ TEST_F(FactoryUsingXmlTest, DeletesUnfinishedProductsInnermostFirst) {
   EXPECT_EQ(seen, (std::vector<std::u16string>{u"c in b", u"b in a"}));
 }
 
+// A creator may register creators while the factory builds: the creators
+// grow under the one that runs (50 keys, Naa to Nxb), and the elements
+// after it find the new keys, with errors collected around them.
+TEST_F(FactoryUsingXmlTest, TakesCreatorsRegisteredDuringABuild) {
+  NodeFactory factory({.maxErrors = 5});
+  factory.addCreator(u"Grow", [&factory](const xmlfactory::Element&) {
+    for (int i = 0; i < 50; ++i) {
+      const std::u16string key = u"N" + std::u16string(1, u'a' + i % 26) +
+                                 std::u16string(1, u'a' + i / 26);
+      factory.addCreator(key, [key](const xmlfactory::Element&) {
+        return std::make_unique<Node>(u"made " + key);
+      });
+    }
+    return std::make_unique<Node>(u"grown");
+  });
+  std::vector<std::u16string> names;
+  try {
+    factory.createFromString(
+        "<Node><Nha/><Grow/><Nha/><Nzb/><Unknown/><Nxb/></Node>");
+    ADD_FAILURE() << "no exception";
+  } catch (const CreateError& error) {
+    std::vector<std::string> listed;
+    for (const CreateError& each : error.errors()) listed.push_back(each.what());
+    EXPECT_EQ(listed, (std::vector<std::string>{
+                          "Key not found. : key=Nha",
+                          "Key not found. : key=Nzb",  // the 52nd: none
+                          "Key not found. : key=Unknown"}));
+  }
+  const auto root = factory.createFromString("<Node><Grow/><Nha/><Nxb/></Node>");
+  for (const auto& child : root->children) names.push_back(child->name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"grown", u"made Nha",
+                                                u"made Nxb"}));
+}
+
 // Notes, as it goes, its name and the default namespace that the factory's
 // options give then; moved-from ones note nothing.
 class Noting {
